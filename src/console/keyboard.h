@@ -1,0 +1,23 @@
+#pragma once
+
+namespace orvi {
+
+/// Where keys come from: a terminal, a script on standard input, or a test.
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  /// Waits for the next key and returns it (0-255), or -1 once the input has
+  /// ended.
+  virtual int read_key() = 0;
+  /// True when a key can be read at once.
+  virtual bool key_waiting() = 0;
+};
+
+/// Where console output ends up: the error stream, or a test's transcript.
+class OutputSink {
+ public:
+  virtual ~OutputSink() = default;
+  virtual void write(const char* data, unsigned long size) = 0;
+};
+
+}  // namespace orvi

@@ -1,0 +1,110 @@
+#include "console/read_command.h"
+
+#include "console/type_char.h"
+
+namespace orvi {
+
+namespace {
+
+constexpr unsigned char RUBOUT = 127;
+constexpr unsigned char BACKSPACE = 8;
+constexpr unsigned char CTRL_U = 21;
+
+// A key other than ESC is stored only while it ends at COMMAND_SIZE - 3 or
+// below; an ESC only while it goes to COMMAND_SIZE - 2 or below. So the last
+// position always keeps its ESC and a full string can still be ended.
+bool key_fits(const CommandBuffer& cmd, unsigned char key) {
+  if (key == ESC) return cmd.command_length + 1 <= COMMAND_SIZE - 2;
+  const int size = key == CR ? 2 : 1;
+  return cmd.command_length + size <= COMMAND_SIZE - 3;
+}
+
+// The last carriage return at a position from `from` down to 1, or 0.
+int last_cr_at_or_below(const CommandBuffer& cmd, int from) {
+  for (int i = from; i >= 1; --i) {
+    if (cmd.command[i] == CR) return i;
+  }
+  return 0;
+}
+
+void start(Console& console, CommandBuffer& cmd, unsigned char& last_stored) {
+  cmd.clear();
+  last_stored = 0;
+  while (console.key_waiting()) {
+    if (console.read_key() < 0) break;
+  }
+  console.print("*");
+}
+
+// Removes the last stored character, with the erase string or the retype
+// of the line that the echo needs.
+void rub_out(Console& console, CommandBuffer& cmd) {
+  const int len = cmd.command_length;
+  const unsigned char c = cmd.command[len];
+  if (c == TAB || c == CR) {
+    if (c == TAB) console.print("\n");
+    const int from = last_cr_at_or_below(cmd, len - 1) + 1;
+    for (int i = from; i <= len - 1; ++i) type_char(console, cmd.command[i]);
+  } else if (c < 32 && c != ESC) {
+    console.print("\b \b\b \b");
+  } else {
+    console.print("\b \b");
+  }
+  cmd.command[len] = ESC;
+  cmd.command_length = len - 1;
+}
+
+// ^U cuts back to the carriage return that ended the previous line; returns
+// false when there is none and the string is to be discarded.
+bool kill_line(Console& console, CommandBuffer& cmd) {
+  if (cmd.command_length == 0) return false;
+  const int q = last_cr_at_or_below(cmd, cmd.command_length - 1);
+  if (q == 0) return false;
+  for (int i = q + 1; i <= cmd.command_length; ++i) cmd.command[i] = ESC;
+  cmd.command_length = q;
+  type_char(console, CR);
+  return true;
+}
+
+}  // namespace
+
+bool read_command(Console& console, CommandBuffer& cmd) {
+  unsigned char last_stored = 0;
+  start(console, cmd, last_stored);
+  for (;;) {
+    const int k = console.read_key();
+    if (k < 0) return false;
+    const unsigned char key = k & 127;
+    if (last_stored == ESC && key == ESC) {
+      console.print("$\n");
+      return true;
+    }
+    if (key == RUBOUT || key == BACKSPACE) {
+      if (cmd.command_length == 0) {
+        console.print("\n");
+        start(console, cmd, last_stored);
+      } else {
+        rub_out(console, cmd);
+      }
+      continue;
+    }
+    if (key == CTRL_U) {
+      type_char(console, key);
+      if (!kill_line(console, cmd)) {
+        console.print("\n");
+        start(console, cmd, last_stored);
+      }
+      continue;
+    }
+    if (!key_fits(cmd, key)) {
+      console.print("\a");
+      continue;
+    }
+    type_char(console, key);
+    cmd.command[++cmd.command_length] = key;
+    last_stored = key;
+    if (key == CR) cmd.command[++cmd.command_length] = LF;
+  }
+}
+
+}  // namespace orvi

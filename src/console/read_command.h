@@ -1,0 +1,14 @@
+#pragma once
+
+#include "console/console.h"
+#include "core/command_buffer.h"
+
+namespace orvi {
+
+/// Reads one command string with echo, rubout and ^U, ending when ESC is
+/// typed while the last stored key is ESC. On return the string is at
+/// positions 1 to command_length, with ESC in every later position. Returns
+/// false when the keyboard's input ended before the string was complete.
+bool read_command(Console& console, CommandBuffer& command);
+
+}  // namespace orvi

@@ -1,0 +1,24 @@
+#include "files/input_file.h"
+
+#include <cstring>
+
+namespace orvi {
+
+bool InputFile::refill() {
+  if (at_eof) return false;
+  if (next < end) return true;
+  // Keep what the page reader may still give back.
+  const std::size_t keep = next < KEEP ? next : KEEP;
+  std::memmove(data, data + next - keep, keep);
+  next = end = keep;
+  const long n = fs->read(fd, data + end, BLOCK);
+  if (n <= 0) {
+    at_eof = true;
+    if (n < 0) read_failed = true;
+    return false;
+  }
+  end += static_cast<std::size_t>(n);
+  return true;
+}
+
+}  // namespace orvi

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+
+#include "core/limits.h"
+#include "platform/file_system.h"
+
+namespace orvi {
+
+/// The input, read forward in large blocks. After a refill the last KEEP
+/// bytes already taken stay in front of `next`, so that a page reader can
+/// give back everything it took in one call (at most BUFFER_SIZE + 1 bytes).
+struct InputFile {
+  static constexpr std::size_t BLOCK = 256 * 1024;
+  static constexpr std::size_t KEEP = BUFFER_SIZE + 1;
+
+  FileSystem* fs = nullptr;
+  int fd = -1;
+  /// The end-of-file indicator: set once a read found the end (or failed);
+  /// later reads find nothing.
+  bool at_eof = false;
+  /// A read failed (as opposed to finding the end).
+  bool read_failed = false;
+
+  /// Bytes data[next, end) are read but not yet taken.
+  unsigned char data[KEEP + BLOCK];
+  std::size_t next = 0;
+  std::size_t end = 0;
+
+  std::size_t available() const { return end - next; }
+  /// Reads the next block when nothing is available. Returns false at the
+  /// end of the input or on a read error (which sets read_failed).
+  bool refill();
+  /// Gives back the last n bytes taken, so they are read again next.
+  void give_back(std::size_t n) { next -= n; }
+};
+
+}  // namespace orvi

@@ -1,0 +1,28 @@
+#include "files/output_file.h"
+
+#include <cstring>
+
+namespace orvi {
+
+void OutputFile::put(const unsigned char* bytes, std::size_t size) {
+  while (size > 0) {
+    std::size_t n = BLOCK - length;
+    if (n > size) n = size;
+    std::memcpy(data + length, bytes, n);
+    length += n;
+    bytes += n;
+    size -= n;
+    if (length == BLOCK) flush();
+  }
+}
+
+void OutputFile::flush() {
+  if (length == 0) return;
+  if (!write_all(*fs, fd, data, length)) {
+    error_indicator = true;
+    failed = true;
+  }
+  length = 0;
+}
+
+}  // namespace orvi

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+
+#include "platform/file_system.h"
+
+namespace orvi {
+
+/// The output, written forward through a large block. A failed write sets
+/// the error indicator, which stays set until the page writer clears it,
+/// and `failed`, which stays set for good.
+struct OutputFile {
+  static constexpr std::size_t BLOCK = 256 * 1024;
+
+  FileSystem* fs = nullptr;
+  int fd = -1;
+  bool error_indicator = false;
+  bool failed = false;
+
+  unsigned char data[BLOCK];
+  std::size_t length = 0;
+
+  /// Appends bytes, writing the block out each time it is full.
+  void put(const unsigned char* bytes, std::size_t size);
+  /// Writes out what the block holds; on failure the held bytes are lost.
+  void flush();
+};
+
+}  // namespace orvi

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "console/console.h"
+#include "core/text_buffer.h"
+#include "files/input_file.h"
+#include "files/output_file.h"
+
+namespace orvi {
+
+/// The two files that pages move between.
+struct Pages {
+  InputFile input;
+  OutputFile output;
+};
+
+/// Appends the next page of the input after character z; the pointer does
+/// not move. A page ends after a form feed; once the buffer holds more than
+/// PAGE_THRESHOLD characters, after the next CR LF, or after a CR followed
+/// by anything else (that byte starts the next page); and at the end of the
+/// input. A page never makes z exceed BUFFER_SIZE: when a byte would have to
+/// go beyond it, the page is cut back to end after the first line feed that
+/// this call stored beyond PAGE_THRESHOLD (or at BUFFER_SIZE when there is
+/// none) and the bytes after the cut are read again as the next page.
+void read_page(TextBuffer& buffer, Pages& pages, Console& console);
+
+/// Writes characters 1 to z, empties the buffer and reads the next page,
+/// printing "[Eof]" when the input had already ended, or "[Page]" when the
+/// new page ends with a form feed. Called only with z > 0.
+void write_page(TextBuffer& buffer, Pages& pages, Console& console);
+
+}  // namespace orvi

@@ -1,0 +1,108 @@
+#include "interpreter/command_loop.h"
+
+#include <string>
+
+#include "console/read_command.h"
+#include "interpreter/commands.h"
+
+namespace orvi {
+
+namespace {
+
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// "=" prints the argument; of the loop's own errors, its "?NAE" is the only
+// one that does not abandon the command string.
+void print_argument(Editor& editor) {
+  if (!editor.argument.arg_given) {
+    editor.console.print("?NAE, No arg before =\n\a");
+    return;
+  }
+  const std::string text = std::to_string(editor.argument.arg) + "\n";
+  editor.console.print(text.c_str());
+}
+
+}  // namespace
+
+void read_argument(Editor& editor) {
+  CommandBuffer& cmd = editor.command;
+  Argument& a = editor.argument;
+  int sign = 1;
+  int value = 1;
+  a.arg_given = false;
+  int& pos = cmd.command_pos;
+  if (cmd.at(pos) == '+') {
+    ++pos;
+  } else if (cmd.at(pos) == '-') {
+    sign = -1;
+    ++pos;
+  }
+  if (is_digit(cmd.at(pos))) {
+    a.arg_given = true;
+    value = 0;
+    while (is_digit(cmd.at(pos))) {
+      value = wrap16(value * 10 + (cmd.at(pos) - '0'));
+      ++pos;
+    }
+  } else {
+    if (cmd.at(pos) == '.') {
+      value = editor.buffer.pointer;
+      a.arg_given = true;
+      ++pos;
+    }
+    if (fold(cmd.at(pos)) == 'B') {
+      value = 0;
+      a.arg_given = true;
+      ++pos;
+    }
+    if (fold(cmd.at(pos)) == 'Z') {
+      value = editor.buffer.z;
+      a.arg_given = true;
+      ++pos;
+    }
+  }
+  a.arg = wrap16(sign * value);
+}
+
+Step execute_command_string(Editor& editor) {
+  CommandBuffer& cmd = editor.command;
+  for (;;) {
+    ++cmd.command_pos;
+    if (cmd.command_pos > cmd.command_length) {
+      if (editor.iteration_count != 0) editor.console.print("?UTC, Unterminated command\n\a");
+      return Step::proceed;
+    }
+    if (cmd.at(cmd.command_pos) == ESC) continue;
+    read_argument(editor);
+    const unsigned char c = fold(cmd.at(cmd.command_pos));
+    if (c == ESC) continue;  // an argument in front of an ESC is dropped
+    if (c == '=') {
+      print_argument(editor);
+      continue;
+    }
+    const Step step = command_handler(c)(editor);
+    if (step != Step::proceed) return step;
+  }
+}
+
+EditOutcome run_editor(Editor& editor) {
+  read_page(editor.buffer, editor.pages, editor.console);
+  editor.buffer.pointer = 0;
+  for (;;) {
+    editor.console.typeout_suppressed = false;
+    if (!read_command(editor.console, editor.command)) return EditOutcome::input_ended;
+    editor.command.command_pos = 0;
+    editor.iteration_count = 0;
+    switch (execute_command_string(editor)) {
+      case Step::end_edit:
+        return EditOutcome::ended;
+      case Step::quit:
+        return EditOutcome::quit;
+      case Step::proceed:
+      case Step::abandon:
+        break;
+    }
+  }
+}
+
+}  // namespace orvi

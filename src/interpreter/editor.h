@@ -1,0 +1,37 @@
+#pragma once
+
+#include "console/console.h"
+#include "core/command_buffer.h"
+#include "core/text_buffer.h"
+#include "files/pages.h"
+
+namespace orvi {
+
+/// Everything a command works on. Tests build a fresh one for every case.
+struct Editor {
+  Editor(Console& c, Pages& p) : console(c), pages(p) {}
+
+  TextBuffer buffer;
+  CommandBuffer command;
+  Argument argument;
+  /// Passes still to run of the one open iteration; 0 when none is open.
+  int iteration_count = 0;
+  Console& console;
+  Pages& pages;
+};
+
+/// How a command handler ends.
+enum class Step {
+  proceed,   ///< go on with the next character of the command string
+  abandon,   ///< its message is printed; prompt again
+  end_edit,  ///< EX or EF
+  quit,      ///< ^C: abandon the whole edit
+};
+
+/// A command handler. On entry command_pos is at the command character (at
+/// the second letter for E, F and H after they have stepped to it); a
+/// handler that reads text arguments leaves command_pos at the last
+/// character it consumed.
+using CommandHandler = Step (*)(Editor&);
+
+}  // namespace orvi

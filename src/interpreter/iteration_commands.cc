@@ -1,0 +1,37 @@
+#include <cstdlib>
+
+#include "interpreter/commands.h"
+
+namespace orvi {
+
+namespace {
+constexpr int DEFAULT_PASSES = 32766;
+}
+
+// n< opens the one iteration with |n| passes (32766 without an argument).
+// A count of 0 leaves no iteration open.
+Step open_iteration(Editor& editor) {
+  if (editor.iteration_count != 0) {
+    editor.console.print("?PDO, Push-down list overflow\n\a");
+    return Step::abandon;
+  }
+  editor.iteration_count =
+      editor.argument.arg_given ? std::abs(editor.argument.arg) : DEFAULT_PASSES;
+  return Step::proceed;
+}
+
+// > ends a pass; while passes remain, execution goes back to the character
+// after the nearest "<" before it, wherever that "<" stands.
+Step close_iteration(Editor& editor) {
+  if (editor.iteration_count == 0) {
+    editor.console.print("?BNI, Not in iteration\n\a");
+    return Step::abandon;
+  }
+  if (--editor.iteration_count != 0) {
+    CommandBuffer& cmd = editor.command;
+    while (cmd.command_pos > 0 && cmd.at(cmd.command_pos) != '<') --cmd.command_pos;
+  }
+  return Step::proceed;
+}
+
+}  // namespace orvi
