@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Runs every example script on a copy of its fixture and compares the
+# edited file byte for byte with the expected one, and the backup with the
+# fixture. Also checks the exit status and that no temporary file is left.
+#
+#   examples/check.sh [BINARY]      (default: build/orvi)
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+binary="${1:-$here/../build/orvi}"
+case "$binary" in /*) ;; *) binary="$PWD/$binary" ;; esac
+[ -x "$binary" ] || { echo "examples: no editor at $binary" >&2; exit 1; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# check NAME SCRIPT ARGS... : the fixture is fixtures/NAME.txt, the expected
+# file fixtures/NAME.expected.
+check() {
+  local name="$1" script="$2"
+  shift 2
+  local dir="$work/$name"
+  mkdir -p "$dir"
+  cp "$here/fixtures/$name.txt" "$dir/$name.txt"
+  local status=0
+  (cd "$dir" && ORVI="$binary" sh "$here/$script" "$name.txt" "$@" </dev/null \
+     >"$dir/stdout" 2>"$dir/console") || status=$?
+  local ok=1
+  if [ "$status" -ne 0 ]; then
+    echo "FAIL $name: exit status $status" >&2; ok=0
+  fi
+  if ! cmp "$dir/$name.txt" "$here/fixtures/$name.expected" >&2; then
+    echo "FAIL $name: edited file differs from fixtures/$name.expected" >&2; ok=0
+  fi
+  if ! cmp "$dir/$name.bak" "$here/fixtures/$name.txt" >&2; then
+    echo "FAIL $name: backup differs from the fixture" >&2; ok=0
+  fi
+  if [ -e "$dir/$name.tmp" ]; then
+    echo "FAIL $name: output file $name.tmp left behind" >&2; ok=0
+  fi
+  if [ "$ok" -eq 1 ]; then
+    echo "ok   $name"
+  else
+    echo "---- console of $name:" >&2
+    cat -A "$dir/console" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+check replace-word replace-word.sh colour color
+check delete-lines delete-lines.sh done
+check insert-header insert-header.sh "Report of 22 December"
+
+if [ "$failures" -ne 0 ]; then
+  echo "examples: $failures failed" >&2
+  exit 1
+fi
+echo "examples: all passed"
