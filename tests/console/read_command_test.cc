@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
+#include "support/marked_keyboard.h"
 #include "support/scripted_console.h"
 
 namespace {
@@ -12,36 +12,7 @@ namespace {
 using namespace std::string_literals;
 using orvi::COMMAND_SIZE;
 using orvi::ESC;
-
-// Keys written compactly: "$" is ESC, "#" rubout, "!" ^U, and "~" marks the
-// key after it as typed ahead (it is "waiting" when the editor looks).
-class MarkedKeyboard : public orvi::Keyboard {
- public:
-  explicit MarkedKeyboard(const std::string& notation) {
-    bool ahead = false;
-    for (char ch : notation) {
-      if (ch == '~') {
-        ahead = true;
-        continue;
-      }
-      unsigned char key = static_cast<unsigned char>(ch);
-      if (ch == '$') key = ESC;
-      if (ch == '#') key = 127;
-      if (ch == '!') key = 21;
-      keys_.push_back(key);
-      ahead_.push_back(ahead);
-      ahead = false;
-    }
-  }
-  int read_key() override { return next_ < keys_.size() ? keys_[next_++] : -1; }
-  bool key_waiting() override { return next_ < keys_.size() && ahead_[next_]; }
-  std::size_t keys_left() const { return keys_.size() - next_; }
-
- private:
-  std::vector<unsigned char> keys_;
-  std::vector<bool> ahead_;
-  std::size_t next_ = 0;
-};
+using orvi_test::MarkedKeyboard;
 
 struct Reading {
   bool complete = false;
@@ -95,20 +66,15 @@ TEST_P(ReadCommand, EchoesAndStores) {
   EXPECT_EQ(r.keys_left, 0u);
 }
 
+// Keys in MarkedKeyboard's notation; the stored string with "$" for ESC.
 const Case kCases[] = {
     // Echo, and the two ESC that end the string.
-    {"PlainEcho",
-     "aB1=\x01"s
-     "$$",
-     "*aB1=^A$$\n", "aB1=\x01$"},
+    {"PlainEcho", "aB1=^A$$", "*aB1=^A$$\n", "aB1=\x01$"},
     {"EscEscOnEmptyLine", "$$", "*$$\n", "$"},
     {"EscInTheMiddle", "Sx$Iy$$", "*Sx$Iy$$\n", "Sx$Iy$"},
     {"HighBitDropped", "\xe1\x9b\x9b", "*a$$\n", "a$"},
-    {"ControlOIsStoredWhenNotTypedAhead",
-     "a\x0f"s
-     "b$$",
-     "*a^Ob$$\n",
-     "a\x0f"s
+    {"ControlOIsStoredWhenNotTypedAhead", "a^Ob$$", "*a^Ob$$\n",
+     "a\x0f"
      "b$"},
     {"TypedLineFeed", "a\nb$$", "*a\nb$$\n", "a\nb$"},
     {"TypedLineFeedAfterCr", "a\r\nb$$", "*a\nb$$\n", "a\r\n\nb$"},
@@ -172,18 +138,9 @@ const Case kCases[] = {
 
     // ^O typed ahead there stops the echo for the rest of the string, also
     // across a restart; erase strings, prompts and the end still show.
-    {"CtrlOStopsEcho",
-     "a\r~\x0f"s
-     "b\tc$$",
-     "*a\n^O\n$\n", "a\r\nb\tc$"},
-    {"CtrlOEchoOffAcrossRestart",
-     "a\r~\x0f"s
-     "!!b$$",
-     "*a\n^O\n\n*$\n", "b$"},
-    {"CtrlOKeepsEraseStrings",
-     "a\t~\x0f"s
-     "bc#$$",
-     "*a\t^O\n\b \b$\n", "a\tb$"},
+    {"CtrlOStopsEcho", "a\r~^Ob\tc$$", "*a\n^O\n$\n", "a\r\nb\tc$"},
+    {"CtrlOEchoOffAcrossRestart", "a\r~^O!!b$$", "*a\n^O\n\n*$\n", "b$"},
+    {"CtrlOKeepsEraseStrings", "a\t~^Obc#$$", "*a\t^O\n\b \b$\n", "a\tb$"},
 
     // Extended keys: a 0, then a byte handled like any key.
     {"ExtendedKeyPrintable", "a\0Gb$$"s, "*a^@Gb$$\n", "a\0Gb$"s},
@@ -218,9 +175,7 @@ TEST(ReadCommandEnd, EndOfKeysBeforeTheStringIsComplete) {
 }
 
 TEST(ReadCommandEnd, CtrlOTypedAheadLeavesTypeoutSuppressed) {
-  EXPECT_TRUE(read("a\r~\x0f"s
-                   "$$")
-                  .suppressed);
+  EXPECT_TRUE(read("a\r~^O$$").suppressed);
   EXPECT_FALSE(read("a\r~x$$").suppressed);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/editor_harness.h"
+#include "support/marked_keyboard.h"
 
 namespace {
 
@@ -295,5 +296,51 @@ INSTANTIATE_TEST_SUITE_P(
                       LoopCase{"CaretCQuits", "C$$^C$$", "*C$$\n*^C$$\n", EditOutcome::quit, 1, ""},
                       LoopCase{"KeysRunOut", "C$$C", "*C$$\n*C", EditOutcome::input_ended, 1, ""}),
     [](const ::testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
+
+// Typeout and keys typed ahead of it, through the whole loop: ^O stops the
+// typeout of its own command string only; other keys read after a new line
+// are lost, and those not read there are dropped at the next prompt. Keys
+// in MarkedKeyboard's notation.
+struct TypeAheadCase {
+  const char* name;
+  std::string input;
+  std::string keys;
+  std::string transcript;
+};
+
+void PrintTo(const TypeAheadCase& c, std::ostream* os) { *os << c.name; }
+
+class LoopTypeAhead : public ::testing::TestWithParam<TypeAheadCase> {};
+
+TEST_P(LoopTypeAhead, ShowsWhatTheUserWouldSee) {
+  const TypeAheadCase& c = GetParam();
+  EditorHarness h(c.input);
+  orvi_test::MarkedKeyboard keys(c.keys);
+  orvi_test::CapturedOutput sink;
+  {
+    orvi::Console console(keys, sink);
+    orvi::Editor editor(console, h.pages());
+    EXPECT_EQ(orvi::run_editor(editor), EditOutcome::ended);
+  }
+  EXPECT_EQ(sink.text, c.transcript);
+  EXPECT_EQ(keys.keys_left(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typeout, LoopTypeAhead,
+    ::testing::Values(TypeAheadCase{"CtrlOInTheEchoSuppressesOnlyItsString", "abc",
+                                    "HT\n~^O#$$HT$$EF$$",
+                                    "*HT\n^O\n\b \b\b \b$\n*HT$$\nabc*EF$$\n"},
+                      TypeAheadCase{"CtrlODuringTypeout", "a\r\nb\r\nc\r\n", "HT$$~^OHT$$EF$$",
+                                    "*HT$$\na\n^O\n*HT$$\na\nb\nc\n*EF$$\n"},
+                      TypeAheadCase{"MessagesShowAfterCtrlO", "a\r\nb", "HTQ$$~^OEF$$",
+                                    "*HTQ$$\na\n^O\n" + ill("Q") + "*EF$$\n"},
+                      TypeAheadCase{"OneKeyLostAfterEachNewLine", "a\r\nb\r\nc\r\n",
+                                    "HT$$~x~y~zEF$$", "*HT$$\na\nb\nc\n*EF$$\n"},
+                      TypeAheadCase{"KeysNotReadAreDroppedAtThePrompt", "a\r\nb", "HT$$~x~y~zEF$$",
+                                    "*HT$$\na\nb*EF$$\n"}),
+    [](const ::testing::TestParamInfo<TypeAheadCase>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace
