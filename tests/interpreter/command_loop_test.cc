@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"ExitWithEmptyBufferWritesNothingMore", "HKEX", "", "", "", 0, Step::end_edit},
         PageCase{"ExitAfterTheEnd", "3PEX", "[Page]\n[Eof]\n", "one\ftwo\fthree", "", 0,
                  Step::end_edit},
-        PageCase{"ExitStopsTheString", "EXA", "[Page]\n[Eof]\n", "one\ftwo\fthree", "", 0,
+        PageCase{"ExitStopsTheString", "EXQ", "[Page]\n[Eof]\n", "one\ftwo\fthree", "", 0,
                  Step::end_edit},
         PageCase{"EndWritesNothing", "CEF", "", "", "one\f", 1, Step::end_edit},
         PageCase{"EndAfterAPage", "Pef", "[Page]\n", "one\f", "two\f", 0, Step::end_edit}),
