@@ -28,6 +28,7 @@ struct CommandBuffer {
 /// The numeric argument in front of a command, read anew for each command.
 struct Argument {
   int arg = 1;             ///< sign times value, wrapped to 16 bits
+  int value = 1;           ///< the magnitude before the sign, wrapped to 16 bits
   bool arg_given = false;  ///< digits, ".", "B" or "Z" were given
 };
 

@@ -61,6 +61,7 @@ void read_argument(Editor& editor) {
       ++pos;
     }
   }
+  a.value = value;
   a.arg = wrap16(sign * value);
 }
 

@@ -1,5 +1,3 @@
-#include <cstdlib>
-
 #include "interpreter/commands.h"
 
 namespace orvi {
@@ -8,15 +6,16 @@ namespace {
 constexpr int DEFAULT_PASSES = 32766;
 }
 
-// n< opens the one iteration with |n| passes (32766 without an argument).
-// A count of 0 leaves no iteration open.
+// n< opens the one iteration with n passes whatever the sign (32766 without
+// an argument). A count of 0 leaves no iteration open. The count is a 16-bit
+// number like the argument it comes from: 40000 wraps to -25536, and
+// counting that down to 0 through the wrap-around takes 40000 passes.
 Step open_iteration(Editor& editor) {
   if (editor.iteration_count != 0) {
     editor.console.print("?PDO, Push-down list overflow\n\a");
     return Step::abandon;
   }
-  editor.iteration_count =
-      editor.argument.arg_given ? std::abs(editor.argument.arg) : DEFAULT_PASSES;
+  editor.iteration_count = editor.argument.arg_given ? editor.argument.value : DEFAULT_PASSES;
   return Step::proceed;
 }
 
@@ -27,7 +26,8 @@ Step close_iteration(Editor& editor) {
     editor.console.print("?BNI, Not in iteration\n\a");
     return Step::abandon;
   }
-  if (--editor.iteration_count != 0) {
+  editor.iteration_count = wrap16(editor.iteration_count - 1);
+  if (editor.iteration_count != 0) {
     CommandBuffer& cmd = editor.command;
     while (cmd.command_pos > 0 && cmd.at(cmd.command_pos) != '<') --cmd.command_pos;
   }

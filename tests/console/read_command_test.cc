@@ -1,0 +1,236 @@
+#include "console/read_command.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/marked_keyboard.h"
+#include "support/scripted_console.h"
+
+namespace {
+
+using namespace std::string_literals;
+using orvi::COMMAND_SIZE;
+using orvi::ESC;
+using orvi_test::MarkedKeyboard;
+
+struct Reading {
+  bool complete = false;
+  std::string transcript;
+  std::string command;  // positions 1 to command_length
+  bool esc_after = true;
+  std::size_t keys_left = 0;
+  bool suppressed = false;
+};
+
+Reading read(const std::string& notation) {
+  MarkedKeyboard keys(notation);
+  orvi_test::CapturedOutput sink;
+  Reading r;
+  {
+    orvi::Console console(keys, sink);
+    orvi::CommandBuffer cmd;
+    cmd.command[5] = 'x';  // left over from an earlier string
+    cmd.command_length = 7;
+    r.complete = orvi::read_command(console, cmd);
+    r.suppressed = console.typeout_suppressed;
+    r.command.assign(reinterpret_cast<const char*>(cmd.command + 1),
+                     static_cast<std::size_t>(cmd.command_length));
+    for (int i = cmd.command_length + 1; i < COMMAND_SIZE; ++i) {
+      if (cmd.command[i] != ESC) r.esc_after = false;
+    }
+  }
+  r.transcript = sink.text;
+  r.keys_left = keys.keys_left();
+  return r;
+}
+
+struct Case {
+  const char* name;
+  std::string keys;
+  std::string transcript;
+  std::string command;  // "$" is ESC
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class ReadCommand : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ReadCommand, EchoesAndStores) {
+  const Case& c = GetParam();
+  const Reading r = read(c.keys);
+  EXPECT_TRUE(r.complete);
+  EXPECT_EQ(r.transcript, c.transcript);
+  EXPECT_EQ(r.command, orvi_test::esc(c.command));
+  EXPECT_TRUE(r.esc_after) << "a position after the string does not hold ESC";
+  EXPECT_EQ(r.keys_left, 0u);
+}
+
+// Keys in MarkedKeyboard's notation; the stored string with "$" for ESC.
+const Case kCases[] = {
+    // Echo, and the two ESC that end the string.
+    {"PlainEcho", "aB1=^A$$", "*aB1=^A$$\n", "aB1=\x01$"},
+    {"EscEscOnEmptyLine", "$$", "*$$\n", "$"},
+    {"EscInTheMiddle", "Sx$Iy$$", "*Sx$Iy$$\n", "Sx$Iy$"},
+    {"HighBitDropped", "\xe1\x9b\x9b", "*a$$\n", "a$"},
+    {"ControlOIsStoredWhenNotTypedAhead", "a^Ob$$", "*a^Ob$$\n",
+     "a\x0f"
+     "b$"},
+    {"TypedLineFeed", "a\nb$$", "*a\nb$$\n", "a\nb$"},
+    {"TypedLineFeedAfterCr", "a\r\nb$$", "*a\nb$$\n", "a\r\n\nb$"},
+    {"EnterStoresCrLf", "ab\rcd$$", "*ab\ncd$$\n", "ab\r\ncd$"},
+
+    // Rubout: erase strings, one column or two.
+    {"EscRuboutEsc", "ab$#$", "*ab$\b \b$\n", "ab"},
+    {"RuboutOfPrintables", "abc##d$$", "*abc\b \b\b \bd$$\n", "ad$"},
+    {"RuboutOfControls", "a\x01#\x1f#\x0f#\0#b$$"s,
+     "*a^A\b \b\b \b^_\b \b\b \b^O\b \b\b \b^@\b \b\b \bb$$\n", "ab$"},
+    {"RuboutOfTypedLineFeed", "a\n#b$$", "*a\n\b \b\b \bb$$\n", "ab$"},
+    {"BackspaceIsRubout",
+     "ab\b\x88\xff"
+     "c$$",
+     "*ab\b \b\b \b\n*c$$\n", "c$"},
+
+    // Enter, then rubouts: the line feed goes first, then the CR with the
+    // retype of the line it ended.
+    {"EnterThenTwoRubouts", "ab\r##c$$", "*ab\n\b \b\b \babc$$\n", "abc$"},
+    {"EnterThenThreeRubouts", "ab\r###c$$", "*ab\n\b \b\b \bab\b \bc$$\n", "ac$"},
+    {"EnterThenTwoRuboutsOnSecondLine", "ab\rcd\r##e$$", "*ab\ncd\n\b \b\b \bcde$$\n",
+     "ab\r\ncde$"},
+
+    // Rubout of a tab: a new line and the retype without the tab; on a later
+    // line the retype starts with the line feed, which shows after the tab.
+    {"RuboutOfTabOnFirstLine", "a\t#b$$", "*a\t\nab$$\n", "ab$"},
+    {"RuboutOfTabAlone", "\t#b$$", "*\t\nb$$\n", "b$"},
+    {"RuboutOfTabOnLaterLine", "x\ra\t#b$$", "*x\na\t\n\nab$$\n", "x\r\nab$"},
+
+    // ^U.
+    {"CtrlUOnFirstLineRestarts", "ab!c$$", "*ab^U\n*c$$\n", "c$"},
+    {"CtrlUWithNothingTypedRestarts", "!a$$", "*^U\n*a$$\n", "a$"},
+    {"CtrlUOnLaterLineCutsToTheCr", "ab\rcd!ef$$", "*ab\ncd^U\nef$$\n", "ab\ref$"},
+    {"CtrlURightAfterEnterDropsTheLineFeed", "ab\r!c$$", "*ab\n^U\nc$$\n", "ab\rc$"},
+    {"ThreeCtrlUOnThirdLine", "a\rb\rc!!!d$$", "*a\nb\nc^U\n^U\n^U\n*d$$\n", "d$"},
+    {"RuboutAfterCtrlURetypesTheLine", "ab\rcd!#e$$", "*ab\ncd^U\nabe$$\n", "abe$"},
+
+    // Rubout with nothing to rub out restarts.
+    {"RuboutWithNothingTyped", "#ab$$", "*\n*ab$$\n", "ab$"},
+    {"RuboutPastTheStart", "a##b$$", "*a\b \b\n*b$$\n", "b$"},
+
+    // The last stored key survives rubout and ^U, but not a restart.
+    {"EscSurvivesCtrlU", "a\rb$!$", "*a\nb$^U\n$\n", "a\r"},
+    {"EscEndsAfterRubbingItOut", "$#$", "*$\b \b$\n", ""},
+    {"RestartForgetsTheEscByCtrlU", "a$!$$", "*a$^U\n*$$\n", "$"},
+    {"RestartForgetsTheEscByRubout", "$##$$", "*$\b \b\n*$$\n", "$"},
+
+    // Keys typed ahead of the prompt are dropped, also at a restart.
+    {"TypeAheadDroppedAtStart", "~x~yab$$", "*ab$$\n", "ab$"},
+    {"TypeAheadDroppedAtRestart", "#~x~yb$$", "*\n*b$$\n", "b$"},
+    {"TypeAheadDroppedAtCtrlURestart", "a!~x~$b$$", "*a^U\n*b$$\n", "b$"},
+
+    // A key typed ahead while a CR, tab or lone line feed is echoed is read
+    // there and lost; just one.
+    {"KeyTypedAheadAtCrIsLost", "a\r~xb$$", "*a\nb$$\n", "a\r\nb$"},
+    {"OnlyOneKeyLostAtTab", "a\t~x~yb$$", "*a\tyb$$\n", "a\tyb$"},
+    {"KeyTypedAheadAtLoneLineFeedIsLost", "a\n~xb$$", "*a\nb$$\n", "a\nb$"},
+    {"NoCheckAtLineFeedAfterCr", "a\r\n~xb$$", "*a\nxb$$\n", "a\r\n\nxb$"},
+    {"KeyTypedAheadAtCtrlUNewLineIsLost", "a\rb!~xc$$", "*a\nb^U\nc$$\n", "a\rc$"},
+    {"KeyTypedAheadAtRetypeIsLost", "x\ra\t#~yb$$", "*x\na\t\n\nab$$\n", "x\r\nab$"},
+
+    // ^O typed ahead there stops the echo for the rest of the string, also
+    // across a restart; erase strings, prompts and the end still show.
+    {"CtrlOStopsEcho", "a\r~^Ob\tc$$", "*a\n^O\n$\n", "a\r\nb\tc$"},
+    {"CtrlOEchoOffAcrossRestart", "a\r~^O!!b$$", "*a\n^O\n\n*$\n", "b$"},
+    {"CtrlOKeepsEraseStrings", "a\t~^Obc#$$", "*a\t^O\n\b \b$\n", "a\tb$"},
+
+    // Extended keys: a 0, then a byte handled like any key.
+    {"ExtendedKeyPrintable", "a\0Gb$$"s, "*a^@Gb$$\n", "a\0Gb$"s},
+    {"ExtendedKeyCr", "\0\x8d$$"s, "*^@\n$$\n", "\0\r\n$"s},
+    {"ExtendedKeyRubout",
+     "\0\xff"
+     "a$$"s,
+     "*^@\b \b\b \ba$$\n", "a$"},
+    {"ExtendedKeyEsc", "\0\x9b\x9b"s, "*^@$$\n", "\0$"s},
+    {"ExtendedKeyCtrlU",
+     "\0\x95"
+     "a$$"s,
+     "*^@^U\n*a$$\n", "a$"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, ReadCommand, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(ReadCommandEnd, StopsAtTheSecondEscAndLeavesLaterKeys) {
+  const Reading r = read("a$$zz");
+  EXPECT_TRUE(r.complete);
+  EXPECT_EQ(r.command, "a\x1b");
+  EXPECT_EQ(r.keys_left, 2u);
+}
+
+TEST(ReadCommandEnd, EndOfKeysBeforeTheStringIsComplete) {
+  const Reading r = read("ab$");
+  EXPECT_FALSE(r.complete);
+  EXPECT_EQ(r.transcript, "*ab$");
+}
+
+TEST(ReadCommandEnd, CtrlOTypedAheadLeavesTypeoutSuppressed) {
+  EXPECT_TRUE(read("a\r~^O$$").suppressed);
+  EXPECT_FALSE(read("a\r~x$$").suppressed);
+}
+
+// Long strings: a key other than ESC is stored while it ends at
+// COMMAND_SIZE - 3 or below, an ESC while it goes to COMMAND_SIZE - 2 or
+// below; a key that does not fit rings the bell and is not stored.
+struct LongCase {
+  const char* name;
+  int fill;  // this many "a" first
+  std::string keys;
+  std::string echo;  // after the "*" and the fill's echo
+  std::string tail;  // the stored string after the fill
+  bool fill_kept = true;
+};
+
+void PrintTo(const LongCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadCommandLimit : public ::testing::TestWithParam<LongCase> {};
+
+TEST_P(ReadCommandLimit, RingsForKeysThatDoNotFit) {
+  const LongCase& c = GetParam();
+  const std::string fill(static_cast<std::size_t>(c.fill), 'a');
+  const Reading r = read(fill + c.keys);
+  ASSERT_TRUE(r.complete);
+  EXPECT_EQ(r.transcript, "*" + fill + c.echo);
+  EXPECT_EQ(r.command, (c.fill_kept ? fill : "") + orvi_test::esc(c.tail));
+  EXPECT_TRUE(r.esc_after);
+  EXPECT_EQ(r.keys_left, 0u);
+}
+
+constexpr int FULL = COMMAND_SIZE - 3;
+
+INSTANTIATE_TEST_SUITE_P(
+    Limit, ReadCommandLimit,
+    ::testing::Values(LongCase{"LastKeyFits", FULL - 1, "b$$", "b$$\n", "b$"},
+                      LongCase{"KeyPastTheLimitRings", FULL, "bc$$", "\a\a$$\n", "$"},
+                      LongCase{"EscStillFitsAfterFullString", FULL, "$x$", "$\a$\n", "$"},
+                      LongCase{"CrNeedsTwoPositions", FULL - 1, "\r$$", "\a$$\n", "$"},
+                      LongCase{"CrThatFits", FULL - 2, "\rx$$", "\n\a$$\n", "\r\n$"},
+                      LongCase{"ControlKeyRingsWithoutEcho", FULL, "\x01\t$$", "\a\a$$\n", "$"},
+                      LongCase{"RuboutAfterTheLimit", FULL, "x#ay$$", "\a\b \ba\a$$\n", "$"},
+                      LongCase{"RuboutOfTheLastEsc", FULL, "$#$", "$\b \b$\n", ""},
+                      LongCase{"CtrlUAfterTheLimit", FULL, "x!$$", "\a^U\n*$$\n", "$", false}),
+    [](const ::testing::TestParamInfo<LongCase>& info) { return std::string(info.param.name); });
+
+TEST(ReadCommandFull, LastPositionKeepsItsEsc) {
+  MarkedKeyboard keys(std::string(FULL + 5, 'a') + "$x$$");
+  orvi_test::CapturedOutput sink;
+  orvi::Console console(keys, sink);
+  orvi::CommandBuffer cmd;
+  ASSERT_TRUE(orvi::read_command(console, cmd));
+  EXPECT_EQ(cmd.command_length, COMMAND_SIZE - 2);
+  EXPECT_EQ(cmd.command[COMMAND_SIZE - 2], ESC);
+  EXPECT_EQ(cmd.command[COMMAND_SIZE - 1], ESC);
+  EXPECT_EQ(keys.keys_left(), 1u);  // the second ESC ended it
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "console/type_char.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/scripted_console.h"
+
+namespace {
+
+using orvi_test::CapturedOutput;
+using orvi_test::ScriptedKeyboard;
+
+// A console on scripted keys; `ahead` of them count as typed ahead.
+struct Fixture {
+  explicit Fixture(const std::string& keys = "", std::size_t ahead = 0)
+      : keyboard(keys, ahead), console(keyboard, sink) {}
+  std::string shown() {
+    console.flush();
+    return sink.text;
+  }
+  ScriptedKeyboard keyboard;
+  CapturedOutput sink;
+  orvi::Console console;
+};
+
+struct VisibleForm {
+  unsigned char byte;
+  unsigned char last_typed_before;
+  const char* shown;
+  unsigned char last_typed_after;
+};
+
+class TypeCharForm : public ::testing::TestWithParam<VisibleForm> {};
+
+TEST_P(TypeCharForm, ShowsTheByteAndRemembersItsTranslation) {
+  const VisibleForm& f = GetParam();
+  Fixture t;
+  t.console.last_typed = f.last_typed_before;
+  orvi::type_char(t.console, f.byte);
+  EXPECT_EQ(t.shown(), std::string(f.shown));
+  EXPECT_EQ(t.console.last_typed, f.last_typed_after);
+  EXPECT_FALSE(t.console.typeout_suppressed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, TypeCharForm,
+    ::testing::Values(
+        // Printables as they are.
+        VisibleForm{'a', 0, "a", 'a'}, VisibleForm{' ', 0, " ", ' '}, VisibleForm{'~', 0, "~", '~'},
+        VisibleForm{'$', 0, "$", '$'}, VisibleForm{'^', 0, "^", '^'},
+        // ESC as a dollar sign.
+        VisibleForm{27, 0, "$", '$'}, VisibleForm{27 + 128, 0, "$", '$'},
+        // Other control characters in caret notation, the letter remembered.
+        VisibleForm{0, 0, "^@", '@'}, VisibleForm{1, 0, "^A", 'A'}, VisibleForm{8, 0, "^H", 'H'},
+        VisibleForm{12, 0, "^L", 'L'}, VisibleForm{15, 0, "^O", 'O'}, VisibleForm{21, 0, "^U", 'U'},
+        VisibleForm{26, 0, "^Z", 'Z'}, VisibleForm{28, 0, "^\\", '\\'},
+        VisibleForm{29, 0, "^]", ']'}, VisibleForm{30, 0, "^^", '^'}, VisibleForm{31, 0, "^_", '_'},
+        // 127 is a caret and the byte 191.
+        VisibleForm{127, 0, "^\xbf", 191}, VisibleForm{255, 0, "^\xbf", 191},
+        // The top bit is dropped.
+        VisibleForm{'a' + 128, 0, "a", 'a'}, VisibleForm{128, 0, "^@", '@'},
+        VisibleForm{1 + 128, 0, "^A", 'A'},
+        // CR and tab.
+        VisibleForm{13, 'x', "\n", 13}, VisibleForm{13 + 128, 'x', "\n", 13},
+        VisibleForm{9, 'x', "\t", 9}, VisibleForm{9 + 128, 'x', "\t", 9},
+        // A line feed after a CR shows nothing; after anything else a new line.
+        VisibleForm{10, 13, "", 10}, VisibleForm{10 + 128, 13, "", 10},
+        VisibleForm{10, 'x', "\n", 10}, VisibleForm{10, 0, "\n", 10}, VisibleForm{10, 10, "\n", 10},
+        VisibleForm{10, 9, "\n", 10}, VisibleForm{10, 'M', "\n", 10}));
+
+TEST(TypeChar, CrLfPairIsOneNewLineAndTwoLineFeedsAreTwo) {
+  Fixture t;
+  for (unsigned char c : std::string("a\r\nb\n\nc\r\r\n")) orvi::type_char(t.console, c);
+  EXPECT_EQ(t.shown(), "a\nb\n\nc\n\n");
+}
+
+// After a new line or a tab one waiting key is read: ^O (in its low seven
+// bits) stops the typeout, any other key is lost.
+struct KeyCheck {
+  unsigned char byte;
+  unsigned char last_typed_before;
+  const char* keys;  // all of them typed ahead
+  const char* shown;
+  bool suppressed;
+  std::size_t keys_read;
+};
+
+class TypeCharKeyCheck : public ::testing::TestWithParam<KeyCheck> {};
+
+TEST_P(TypeCharKeyCheck, ReadsAtMostOneWaitingKey) {
+  const KeyCheck& k = GetParam();
+  const std::string keys(k.keys);
+  Fixture t(keys, keys.size());
+  t.console.last_typed = k.last_typed_before;
+  orvi::type_char(t.console, k.byte);
+  EXPECT_EQ(t.shown(), std::string(k.shown));
+  EXPECT_EQ(t.console.typeout_suppressed, k.suppressed);
+  EXPECT_EQ(t.keyboard.keys_read(), k.keys_read);
+}
+
+INSTANTIATE_TEST_SUITE_P(WaitingKeys, TypeCharKeyCheck,
+                         ::testing::Values(KeyCheck{13, 0, "\x0f", "\n^O\n", true, 1},
+                                           KeyCheck{9, 0, "\x0f", "\t^O\n", true, 1},
+                                           KeyCheck{10, 'a', "\x0f", "\n^O\n", true, 1},
+                                           KeyCheck{13, 0, "\x8f", "\n^O\n", true, 1},
+                                           // Another key is read and lost; only one key is read.
+                                           KeyCheck{13, 0, "x", "\n", false, 1},
+                                           KeyCheck{9, 0, "x\x0f", "\t", false, 1},
+                                           KeyCheck{13, 0, "O", "\n", false, 1},
+                                           // Nothing waiting: nothing read.
+                                           KeyCheck{13, 0, "", "\n", false, 0},
+                                           // No check after a line feed that follows a CR, nor
+                                           // after any character that is not a new line or a tab.
+                                           KeyCheck{10, 13, "\x0f", "", false, 0},
+                                           KeyCheck{'a', 0, "\x0f", "a", false, 0},
+                                           KeyCheck{27, 0, "\x0f", "$", false, 0},
+                                           KeyCheck{12, 0, "\x0f", "^L", false, 0},
+                                           KeyCheck{15, 0, "\x0f", "^O", false, 0}));
+
+TEST(TypeChar, KeyNotWaitingIsNotAwaited) {
+  // The key is there but not typed ahead: the check must not wait for it.
+  Fixture t("\x0f", 0);
+  orvi::type_char(t.console, '\r');
+  EXPECT_EQ(t.shown(), "\n");
+  EXPECT_FALSE(t.console.typeout_suppressed);
+  EXPECT_EQ(t.keyboard.keys_read(), 0u);
+}
+
+TEST(TypeChar, SuppressionStopsAllTypeout) {
+  Fixture t("a\x0fzz", 4);
+  for (unsigned char c : std::string("x\r")) orvi::type_char(t.console, c);  // reads "a"
+  orvi::type_char(t.console, '\t');                                          // reads ^O
+  ASSERT_TRUE(t.console.typeout_suppressed);
+  for (int c = 0; c < 256; ++c) orvi::type_char(t.console, static_cast<unsigned char>(c));
+  EXPECT_EQ(t.shown(), "x\n\t^O\n");
+  // Nothing after the ^O is remembered or read.
+  EXPECT_EQ(t.console.last_typed, 9);
+  EXPECT_EQ(t.keyboard.keys_read(), 2u);
+}
+
+}  // namespace
