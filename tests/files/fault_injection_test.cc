@@ -195,6 +195,21 @@ TEST_P(FaultInjection, EveryFailingCallLeavesTheOldOrTheNewFileAndTellsTheTruth)
     SCOPED_TRACE("call " + std::to_string(n) + " failed: " + run.calls[n - 1] +
                  "\ntranscript: " + run.transcript);
     const bool in_backup_calls = n >= first_backup_call && n < rename_call;
+    // A failed write, sync or close of the output, or a failed read of the
+    // input during the edit, never lets the output replace anything.
+    const std::string& failed = clean.calls[n - 1];
+    const std::string output = sweep.equals_form ? "out.txt" : "notes.tmp";
+    const bool finish_started = first_backup_call > 0 && n >= first_backup_call;
+    if (failed == "write " + output || failed == "sync " + output || failed == "close " + output) {
+      EXPECT_EQ(run.status, 255);
+      EXPECT_TRUE(ends_with(run.transcript, OUT_NOT_REPLACED));
+    } else if (failed == "read notes.txt" && !finish_started) {
+      EXPECT_EQ(run.status, 255);
+      EXPECT_NE(run.transcript.find("?INP, Input error\n\a"), std::string::npos);
+      EXPECT_TRUE(
+          ends_with(run.transcript, INP_NOT_REPLACED) ||
+          (sweep.failing == Failing::from_then_on && ends_with(run.transcript, OUT_NOT_REPLACED)));
+    }
     if (sweep.equals_form) {
       check_equals_form(dir, run);
     } else {

@@ -6,10 +6,21 @@ namespace orvi_test {
 
 namespace {
 
-std::string on(const char* name, int fd) { return std::string(name) + " " + std::to_string(fd); }
-std::string on(const char* name, const std::string& path) { return std::string(name) + " " + path; }
+std::string on_path(const char* name, const std::string& path) {
+  return std::string(name) + " " + path;
+}
 
 }  // namespace
+
+std::string FaultFileSystem::on(const char* name, int fd) const {
+  const auto p = paths_.find(fd);
+  return std::string(name) + " " + (p != paths_.end() ? p->second : std::to_string(fd));
+}
+
+int FaultFileSystem::opened(int fd, const std::string& path) {
+  if (fd >= 0) paths_[fd] = path;
+  return fd;
+}
 
 bool FaultFileSystem::fails(const std::string& call, int error) {
   calls_.push_back(call);
@@ -28,18 +39,18 @@ bool FaultFileSystem::fails(const std::string& call, int error) {
 }
 
 int FaultFileSystem::open_read(const std::string& path) {
-  if (fails(on("open_read", path))) return -1;
-  return real_.open_read(path);
+  if (fails(on_path("open_read", path))) return -1;
+  return opened(real_.open_read(path), path);
 }
 
 int FaultFileSystem::create_new(const std::string& path, mode_t mode) {
-  if (fails(on("create_new", path))) return -1;
-  return real_.create_new(path, mode);
+  if (fails(on_path("create_new", path))) return -1;
+  return opened(real_.create_new(path, mode), path);
 }
 
 int FaultFileSystem::open_write(const std::string& path) {
-  if (fails(on("open_write", path))) return -1;
-  return real_.open_write(path);
+  if (fails(on_path("open_write", path))) return -1;
+  return opened(real_.open_write(path), path);
 }
 
 long FaultFileSystem::read(int fd, void* data, unsigned long size) {
@@ -58,7 +69,9 @@ int FaultFileSystem::sync(int fd) {
 }
 
 int FaultFileSystem::close(int fd) {
-  if (fails(on("close", fd))) {
+  const bool fail = fails(on("close", fd));
+  paths_.erase(fd);
+  if (fail) {
     real_.close(fd);
     errno = EIO;
     return -1;
@@ -92,27 +105,27 @@ int FaultFileSystem::set_owner(int fd, uid_t owner, gid_t group) {
 }
 
 int FaultFileSystem::status(const std::string& path, orvi::FileStatus* status) {
-  if (fails(on("status", path))) return -1;
+  if (fails(on_path("status", path))) return -1;
   return real_.status(path, status);
 }
 
 int FaultFileSystem::link_status(const std::string& path, orvi::FileStatus* status) {
-  if (fails(on("link_status", path))) return -1;
+  if (fails(on_path("link_status", path))) return -1;
   return real_.link_status(path, status);
 }
 
 int FaultFileSystem::remove(const std::string& path) {
-  if (fails(on("remove", path))) return -1;
+  if (fails(on_path("remove", path))) return -1;
   return real_.remove(path);
 }
 
 int FaultFileSystem::rename(const std::string& from, const std::string& to) {
-  if (fails(on("rename", from + " " + to))) return -1;
+  if (fails(on_path("rename", from + " " + to))) return -1;
   return real_.rename(from, to);
 }
 
 int FaultFileSystem::link(const std::string& from, const std::string& to) {
-  if (fails(on("link", from + " " + to))) return -1;
+  if (fails(on_path("link", from + " " + to))) return -1;
   if (refuse_links_) {
     errno = EPERM;
     return -1;
@@ -121,12 +134,12 @@ int FaultFileSystem::link(const std::string& from, const std::string& to) {
 }
 
 int FaultFileSystem::list_directory(const std::string& dir, std::vector<std::string>* names) {
-  if (fails(on("list_directory", dir))) return -1;
+  if (fails(on_path("list_directory", dir))) return -1;
   return real_.list_directory(dir, names);
 }
 
 int FaultFileSystem::sync_directory(const std::string& dir) {
-  if (fails(on("sync_directory", dir))) return -1;
+  if (fails(on_path("sync_directory", dir))) return -1;
   return real_.sync_directory(dir);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cerrno>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,8 @@ class FaultFileSystem : public orvi::FileSystem {
   }
   void refuse_links(bool refuse) { refuse_links_ = refuse; }
 
-  /// The calls made so far, one line each: name and path (or descriptor).
+  /// The calls made so far, one line each: the call's name and the path it
+  /// names (for a descriptor, the path it was opened by), as "write notes.tmp".
   const std::vector<std::string>& calls() const { return calls_; }
   long call_count() const { return static_cast<long>(calls_.size()); }
   /// True once a call was made to fail.
@@ -63,6 +65,8 @@ class FaultFileSystem : public orvi::FileSystem {
  private:
   /// Records the call; true when it is to fail (errno is then set).
   bool fails(const std::string& call, int error = EIO);
+  std::string on(const char* name, int fd) const;
+  int opened(int fd, const std::string& path);
 
   orvi::FileSystem& real_;
   long fail_at_ = 0;
@@ -73,6 +77,7 @@ class FaultFileSystem : public orvi::FileSystem {
   bool refuse_links_ = false;
   long failures_ = 0;
   std::vector<std::string> calls_;
+  std::map<int, std::string> paths_;
 };
 
 }  // namespace orvi_test
