@@ -2,14 +2,19 @@
 // through the paging, to the finish. After every kill the file's name holds
 // exactly the old or exactly the new contents.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <chrono>
-#include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "support/child_process.h"
 #include "support/process.h"
@@ -18,19 +23,36 @@
 
 namespace {
 
-using orvi_test::read_file;
 using orvi_test::write_file;
 
 struct Contents {
   std::size_t size = 0;
-  std::uint64_t hash = 0;
+  std::size_t hash = 0;
   bool operator==(const Contents& o) const { return size == o.size && hash == o.hash; }
 };
 
-Contents contents_of(const std::string& text) {
-  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
-  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
-  return Contents{text.size(), h};
+Contents contents_of(std::string_view text) {
+  return Contents{text.size(), std::hash<std::string_view>()(text)};
+}
+
+// What the file of that name holds now; read with the system's calls into
+// one buffer, as the test reads 64 MB after every kill.
+Contents contents_of_file(const std::string& path) {
+  static std::string buffer;
+  buffer.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Contents{};
+  struct stat st;
+  if (::fstat(fd, &st) == 0) buffer.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  while (got < buffer.size()) {
+    const ssize_t n = ::read(fd, &buffer[got], buffer.size() - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  buffer.resize(got);
+  return contents_of(buffer);
 }
 
 std::string big_text() {
@@ -42,6 +64,11 @@ std::string big_text() {
     text.append(line, static_cast<std::size_t>(len));
   }
   return text;
+}
+
+long size_of(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
 }
 
 void pause_for(std::chrono::microseconds d) {
@@ -71,25 +98,40 @@ TEST(CrashSafety, AKilledEditLeavesTheOldOrTheNewFileWhole) {
   }
   const auto run_time = std::chrono::duration_cast<std::chrono::microseconds>(
       std::chrono::steady_clock::now() - start);
-  ASSERT_EQ(contents_of(read_file(file)), new_contents);
-  ASSERT_EQ(contents_of(read_file(dir.file("big.bak"))), old_contents);
+  ASSERT_EQ(contents_of_file(file), new_contents);
+  ASSERT_EQ(contents_of_file(dir.file("big.bak")), old_contents);
   write_file(file, old_text);
 
+  // Every other kill waits first until the output holds everything, so
+  // that many kills land in the finish: the sync, the backup, the rename.
   const unsigned seed = 20261222;
   std::mt19937 random(seed);
   std::uniform_int_distribution<long> moment(0, run_time.count() + run_time.count() / 10);
+  std::uniform_int_distribution<long> finish_moment(0, run_time.count());
+  const std::string output = dir.file("big.tmp");
   int old_seen = 0, new_seen = 0;
   for (int kill = 1; kill <= 60; ++kill) {
-    const std::chrono::microseconds delay(moment(random));
+    const bool in_finish = kill % 2 == 0;
+    const std::chrono::microseconds delay(in_finish ? finish_moment(random) : moment(random));
     SCOPED_TRACE("seed " + std::to_string(seed) + ", kill " + std::to_string(kill) + " after " +
-                 std::to_string(delay.count()) + " us");
+                 std::to_string(delay.count()) + " us" + (in_finish ? " of the finish" : ""));
     {
       orvi_test::ChildProcess child({orvi_test::orvi_binary(), "big.txt"}, keys, dir.path());
+      if (in_finish) {
+        // Until the output is whole, or the edit has ended (or, at worst,
+        // for ten times a whole run).
+        const auto give_up = std::chrono::steady_clock::now() + run_time * 10;
+        while (size_of(output) < static_cast<long>(new_contents.size) &&
+               size_of(file) != static_cast<long>(new_contents.size) &&
+               std::chrono::steady_clock::now() < give_up) {
+          pause_for(std::chrono::microseconds(50));
+        }
+      }
       pause_for(delay);
       child.kill(SIGKILL);
       child.wait();
     }
-    const Contents now = contents_of(read_file(file));
+    const Contents now = contents_of_file(file);
     ASSERT_TRUE(now == old_contents || now == new_contents)
         << "big.txt holds " << now.size << " bytes, neither the old nor the new contents";
     if (now == new_contents) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ struct Sweep {
   bool refuse_links;  // the backup has to be made by copying
   Failing failing;
 };
+
+void PrintTo(const Sweep& sweep, std::ostream* os) { *os << sweep.name; }
 
 class FaultInjection : public testing::TestWithParam<Sweep> {
  public:

@@ -119,17 +119,28 @@ TEST(FileSafety, TheEditedFileKeepsItsPermissionBitsButNotSetIdBits) {
   }
 }
 
-TEST(FileSafety, TheEditedFileKeepsItsOwnerAndGroup) {
+TEST(FileSafety, TheEditedFileKeepsItsOwnerAndGroupWhereTheSystemAllows) {
   if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give files to others";
-  TempDir dir;
-  write_file(dir.file("notes.txt"), OLD);
-  ASSERT_EQ(::chown(dir.file("notes.txt").c_str(), 4242, 4343), 0);
-  EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), nullptr), 0);
-  struct stat st;
-  ASSERT_EQ(::stat(dir.file("notes.txt").c_str(), &st), 0);
-  EXPECT_EQ(st.st_uid, 4242u);
-  EXPECT_EQ(st.st_gid, 4343u);
-  EXPECT_EQ(read_file(dir.file("notes.txt")), NEW);
+  // Where the owner cannot be given (the first set_owner refused, as for a
+  // user who edits another's file), the group still is.
+  struct Case {
+    bool owner_refused;
+    uid_t owner;
+  };
+  for (const Case& c : {Case{false, 4242}, Case{true, ::geteuid()}}) {
+    SCOPED_TRACE(c.owner_refused ? "owner refused" : "owner given");
+    TempDir dir;
+    write_file(dir.file("notes.txt"), OLD);
+    ASSERT_EQ(::chown(dir.file("notes.txt").c_str(), 4242, 4343), 0);
+    FaultFileSystem fs;
+    if (c.owner_refused) fs.fail_call("set_owner", 1);
+    EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), nullptr, &fs), 0);
+    struct stat st;
+    ASSERT_EQ(::stat(dir.file("notes.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.owner);
+    EXPECT_EQ(st.st_gid, 4343u);
+    EXPECT_EQ(read_file(dir.file("notes.txt")), NEW);
+  }
 }
 
 TEST(FileSafety, EditingABackupMakesNoBackupAndKeepsTheFile) {
