@@ -1,16 +1,22 @@
 #include "files/edit_files.h"
 
+#include <cerrno>
+
 namespace orvi {
 
 namespace {
 
-bool names_input(FileSystem& fs, const std::string& path, const FileStatus& input) {
+// True when `path` names the input file itself, through any spelling or
+// link, and also when that cannot be told: the name is then left alone.
+bool may_name_input(FileSystem& fs, const std::string& path, const EditFiles& files) {
+  if (path == files.input_path) return true;
   FileStatus st;
-  return fs.status(path, &st) == 0 && st.same_file(input);
+  if (fs.status(path, &st) != 0) return errno != ENOENT && errno != ELOOP;
+  return st.same_file(files.input_status);
 }
 
 int make_plain_output(FileSystem& fs, const EditFiles& files) {
-  if (names_input(fs, files.output_path, files.input_status)) return -1;
+  if (may_name_input(fs, files.output_path, files)) return -1;
   fs.remove(files.output_path);  // an old output; if it cannot go, creation fails
   return fs.create_new(files.output_path, 0600);
 }

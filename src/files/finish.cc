@@ -41,24 +41,40 @@ void copy_to_backup(FileSystem& fs, const std::string& input, const std::string&
 // The old contents stay reachable under the backup name: the old backup is
 // deleted and the input gets the backup name as a second name (or, where
 // links are refused, a synced copy). A backup that cannot be made is
-// ignored. When the backup name is the input itself, nothing is done.
+// ignored. When the backup name is the input's own name (editing notes.bak,
+// or NOTES.bak whose backup matches it ignoring case), nothing is done; so
+// too when what the names hold cannot be told. Names are compared as
+// directory entries: a symbolic link under the backup name is an old
+// backup like any other, and goes.
 void keep_backup(FileSystem& fs, const EditFiles& files) {
   const std::string backup = sibling_name(files.input_path, "BAK");
+  if (backup == files.input_path) return;
+  FileStatus input_entry;
+  if (fs.link_status(files.input_path, &input_entry) != 0) return;
   FileStatus st;
   std::string old_backup;
-  if (fs.status(backup, &st) == 0) {
+  if (fs.link_status(backup, &st) == 0) {
     old_backup = backup;
-  } else {
+  } else if (errno == ENOENT) {
     old_backup = find_ignoring_case(fs, backup);
-    if (!old_backup.empty() && fs.status(old_backup, &st) != 0) old_backup.clear();
+    if (!old_backup.empty() && fs.link_status(old_backup, &st) != 0) return;
+  } else {
+    return;
   }
   if (!old_backup.empty()) {
-    if (st.same_file(files.input_status)) return;
+    if (st.same_file(input_entry)) return;
     fs.remove(old_backup);
   }
   if (fs.link(files.input_path, backup) == 0) return;
   if (errno == EEXIST) return;
   copy_to_backup(fs, files.input_path, backup, files.input_status.mode & PERMISSION_BITS);
+}
+
+// The output gets the input's owner and group where the system allows it,
+// or at least its group.
+void keep_owner(FileSystem& fs, int fd, const FileStatus& input) {
+  if (fs.set_owner(fd, input.owner, input.group) == 0) return;
+  fs.set_owner(fd, static_cast<uid_t>(-1), input.group);
 }
 
 // Sync errors of files that cannot be synced (a terminal, /dev/null) are
@@ -74,7 +90,7 @@ int finish_edit(FileSystem& fs, const EditFiles& files, Pages& pages, Console& c
   OutputFile& out = pages.output;
   out.flush();
   if (!files.output_given) {
-    fs.set_owner(out.fd, files.input_status.owner, files.input_status.group);
+    keep_owner(fs, out.fd, files.input_status);
     fs.set_mode(out.fd, files.input_status.mode & PERMISSION_BITS);
   }
   if (sync_failed(fs, out.fd)) out.failed = true;

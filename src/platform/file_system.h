@@ -50,6 +50,9 @@ class FileSystem {
 
   /// stat: follows symbolic links.
   virtual int status(const std::string& path, FileStatus* status) = 0;
+  /// lstat: tells about the name itself, also when it is a symbolic link.
+  /// A file system that cannot tell links apart may leave it as status().
+  virtual int link_status(const std::string& path, FileStatus* st) { return status(path, st); }
   virtual int remove(const std::string& path) = 0;
   virtual int rename(const std::string& from, const std::string& to) = 0;
   virtual int link(const std::string& from, const std::string& to) = 0;

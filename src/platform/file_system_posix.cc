@@ -73,6 +73,12 @@ class PosixFileSystem : public FileSystem {
     fill(st, status);
     return 0;
   }
+  int link_status(const std::string& path, FileStatus* status) override {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return -1;
+    fill(st, status);
+    return 0;
+  }
   int remove(const std::string& path) override { return ::unlink(path.c_str()); }
   int rename(const std::string& from, const std::string& to) override {
     return ::rename(from.c_str(), to.c_str());

@@ -1,0 +1,101 @@
+// The real binary writing to a disk that fills up: writes made to fail by
+// the system itself, through a file size limit, and /dev/full as the
+// output of the "=" form.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "support/child_process.h"
+#include "support/process.h"
+#include "support/scripted_console.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using orvi_test::file_exists;
+using orvi_test::read_file;
+using orvi_test::write_file;
+
+const std::string BANNER_AND_ECHO = "ORVI ver X1.04\n*EX$$\n";
+const std::string PAGING_ERROR = "?OUT, Output error\n\a";
+const std::string FINISH = "[Eof]\n?OUT, Output error, file not replaced\n\a";
+const std::string PRIOR_BACKUP = "the version before\r\n";
+
+std::string long_text() {
+  std::string text;
+  for (int line = 1; text.size() < 600000; ++line) {
+    text += "line " + std::to_string(line) + " of a long file\r\n";
+  }
+  return text;
+}
+
+// The banner and the echo, any number of "?OUT" while paging (where the
+// first one shows depends on the output's buffering), and the finish.
+void expect_full_disk_transcript(const std::string& console) {
+  ASSERT_GE(console.size(), BANNER_AND_ECHO.size() + FINISH.size()) << console;
+  EXPECT_EQ(console.substr(0, BANNER_AND_ECHO.size()), BANNER_AND_ECHO);
+  EXPECT_EQ(console.substr(console.size() - FINISH.size()), FINISH);
+  std::string middle = console.substr(BANNER_AND_ECHO.size(),
+                                      console.size() - BANNER_AND_ECHO.size() - FINISH.size());
+  while (middle.compare(0, PAGING_ERROR.size(), PAGING_ERROR) == 0) {
+    middle.erase(0, PAGING_ERROR.size());
+  }
+  EXPECT_EQ(middle, "") << console;
+}
+
+long size_of(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+TEST(FullDisk, AFileSizeLimitStopsTheOutputAndNothingIsReplaced) {
+  struct Case {
+    const char* argument;
+    const char* output;
+  };
+  const long limit = 100000;
+  const std::string text = long_text();
+  for (const Case& c : {Case{"notes.txt", "notes.tmp"}, Case{"out.txt=notes.txt", "out.txt"}}) {
+    SCOPED_TRACE(c.argument);
+    orvi_test::TempDir dir;
+    write_file(dir.file("notes.txt"), text);
+    write_file(dir.file("notes.bak"), PRIOR_BACKUP);
+    orvi_test::ChildProcess child({orvi_test::orvi_binary(), c.argument}, orvi_test::esc("EX$$"),
+                                  dir.path(), limit);
+    const orvi_test::ProcessResult r = child.wait();
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 255);
+    expect_full_disk_transcript(r.console);
+    EXPECT_EQ(read_file(dir.file("notes.txt")), text);
+    EXPECT_EQ(read_file(dir.file("notes.bak")), PRIOR_BACKUP);
+    EXPECT_TRUE(file_exists(dir.file(c.output))) << "kept for salvage";
+    EXPECT_LE(size_of(dir.file(c.output)), limit);
+  }
+}
+
+TEST(FullDisk, DevFullAsTheOutputIsAnOutputError) {
+  if (!file_exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  for (const Case& c : {Case{"short", "hello\r\n"}, Case{"long", long_text()}}) {
+    SCOPED_TRACE(c.name);
+    orvi_test::TempDir dir;
+    write_file(dir.file("notes.txt"), c.text);
+    const orvi_test::ProcessResult r = orvi_test::run_piped(
+        {orvi_test::orvi_binary(), "/dev/full=notes.txt"}, orvi_test::esc("EX$$"), dir.path());
+    EXPECT_EQ(r.status, 255);
+    if (c.text.size() < 1000) {
+      // One page, one write at the finish.
+      EXPECT_EQ(r.console, BANNER_AND_ECHO + FINISH);
+    } else {
+      expect_full_disk_transcript(r.console);
+    }
+    EXPECT_EQ(read_file(dir.file("notes.txt")), c.text);
+  }
+}
+
+}  // namespace

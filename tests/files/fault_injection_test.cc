@@ -1,0 +1,237 @@
+// A whole edit, run again and again with its Nth file operation failing, for
+// every N until the edit no longer meets the failure. After every run the
+// user's file holds its old or its new contents in full, and the exit
+// status and the messages tell which.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/editor_harness.h"
+#include "support/fault_file_system.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using orvi_test::FaultFileSystem;
+using orvi_test::file_exists;
+using orvi_test::read_file;
+using orvi_test::write_file;
+using Failing = FaultFileSystem::Failing;
+
+// About 600 KB in pages ended by form feeds: several reads of the input and
+// several writes of the output.
+std::string old_contents() {
+  std::string text = "Dear John,\r\n";
+  for (int page = 1; page <= 20; ++page) {
+    for (int line = 1; line <= 1000; ++line) {
+      text += "page " + std::to_string(page) + " line " + std::to_string(line) + " text\r\n";
+    }
+    text += '\f';
+  }
+  return text + "the end\r\n";
+}
+
+const std::string OLD = old_contents();
+const std::string NEW = "My dear" + OLD.substr(4);
+const std::string PRIOR_BACKUP = "the version before\r\n";
+const std::string STALE_OUTPUT = "an older output\r\n";
+// An edit on the first page, two pages written with P, the rest with EX.
+const char* const KEYS = "SDear$-4DIMy dear$$P$$P$$EX$$";
+
+bool ends_with(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool is_prefix_of(const std::string& part, const std::string& whole) {
+  return whole.compare(0, part.size(), part) == 0;
+}
+
+const std::string OUT_NOT_REPLACED = "?OUT, Output error, file not replaced\n\a";
+const std::string INP_NOT_REPLACED = "?INP, Input error, file not replaced\n\a";
+
+struct Sweep {
+  const char* name;
+  bool equals_form;   // out.txt=notes.txt rather than notes.txt
+  bool refuse_links;  // the backup has to be made by copying
+  Failing failing;
+};
+
+void PrintTo(const Sweep& sweep, std::ostream* os) { *os << sweep.name; }
+
+class FaultInjection : public testing::TestWithParam<Sweep> {
+ public:
+  struct Run {
+    int status = -1;
+    std::string transcript;
+    std::vector<std::string> calls;
+    bool failure_met = false;
+  };
+
+  Run run_edit(const orvi_test::TempDir& dir, long fail_at) {
+    const Sweep& sweep = GetParam();
+    write_file(dir.file("notes.txt"), OLD);
+    write_file(dir.file("notes.bak"), PRIOR_BACKUP);
+    if (sweep.equals_form) write_file(dir.file("out.txt"), STALE_OUTPUT);
+    FaultFileSystem fs;
+    fs.refuse_links(sweep.refuse_links);
+    fs.fail_at(fail_at, sweep.failing);
+    Run run;
+    const std::string argument = sweep.equals_form ? "out.txt=notes.txt" : "notes.txt";
+    run.status = orvi_test::run_program({"orvi", argument}, KEYS, dir.path(), &run.transcript, &fs);
+    run.calls = fs.calls();
+    run.failure_met = fs.failure_met();
+    return run;
+  }
+};
+
+// What the plain form may leave after a run with one failing call (or
+// failing calls from one on). A failure in the calls that make the backup
+// may leave the old backup, or none: a backup that cannot be made does not
+// stop the replacement.
+void check_plain_form(const orvi_test::TempDir& dir, const FaultInjection::Run& run,
+                      bool in_backup_calls, Failing failing) {
+  const std::string input = read_file(dir.file("notes.txt"));
+  const std::string backup = read_file(dir.file("notes.bak"));
+  const bool has_backup = file_exists(dir.file("notes.bak"));
+  ASSERT_TRUE(input == OLD || input == NEW) << "the file is neither old nor new";
+  switch (run.status) {
+    case 0:
+      EXPECT_EQ(input, NEW);
+      EXPECT_FALSE(file_exists(dir.file("notes.tmp")));
+      if (in_backup_calls) {
+        EXPECT_TRUE(!has_backup || backup == OLD || backup == PRIOR_BACKUP);
+      } else {
+        EXPECT_EQ(backup, OLD);
+      }
+      EXPECT_EQ(run.transcript.find("not replaced"), std::string::npos);
+      break;
+    case 255:
+      EXPECT_EQ(input, OLD);
+      EXPECT_TRUE(file_exists(dir.file("notes.tmp"))) << "the output is kept for salvage";
+      if (ends_with(run.transcript, OUT_NOT_REPLACED) ||
+          ends_with(run.transcript, INP_NOT_REPLACED)) {
+        EXPECT_EQ(backup, PRIOR_BACKUP) << "the old backup is untouched";
+      } else {
+        // Only the final rename failed, silently; the backup may be made.
+        EXPECT_TRUE(ends_with(run.transcript, "[Eof]\n")) << run.transcript;
+        const bool partial = failing == Failing::from_then_on && is_prefix_of(backup, OLD);
+        EXPECT_TRUE(!has_backup || backup == OLD || backup == PRIOR_BACKUP || partial);
+      }
+      break;
+    case 1:
+      EXPECT_EQ(input, OLD);
+      EXPECT_EQ(backup, PRIOR_BACKUP);
+      EXPECT_FALSE(file_exists(dir.file("notes.tmp")));
+      EXPECT_TRUE(ends_with(run.transcript, "?FNF, File not found 'NOTES.TXT'\n\a") ||
+                  ends_with(run.transcript, "?FNC, File not created 'NOTES.TMP'\n\a"))
+          << run.transcript;
+      break;
+    default:
+      ADD_FAILURE() << "exit status " << run.status;
+  }
+}
+
+void check_equals_form(const orvi_test::TempDir& dir, const FaultInjection::Run& run) {
+  EXPECT_EQ(read_file(dir.file("notes.txt")), OLD) << "the input is never written";
+  EXPECT_EQ(read_file(dir.file("notes.bak")), PRIOR_BACKUP);
+  const std::string output = read_file(dir.file("out.txt"));
+  switch (run.status) {
+    case 0:
+      EXPECT_EQ(output, NEW);
+      EXPECT_EQ(run.transcript.find("not replaced"), std::string::npos);
+      break;
+    case 255:
+      EXPECT_TRUE(ends_with(run.transcript, OUT_NOT_REPLACED) ||
+                  ends_with(run.transcript, INP_NOT_REPLACED))
+          << run.transcript;
+      break;
+    case 1:
+      EXPECT_EQ(output, STALE_OUTPUT) << "nothing was truncated";
+      EXPECT_TRUE(ends_with(run.transcript, "?FNF, File not found 'NOTES.TXT'\n\a") ||
+                  ends_with(run.transcript, "?FNC, File not created 'OUT.TXT'\n\a"))
+          << run.transcript;
+      break;
+    default:
+      ADD_FAILURE() << "exit status " << run.status;
+  }
+}
+
+TEST_P(FaultInjection, EveryFailingCallLeavesTheOldOrTheNewFileAndTellsTheTruth) {
+  const Sweep& sweep = GetParam();
+
+  // The run without failures: the edit as it should be, and its calls.
+  orvi_test::TempDir clean_dir;
+  const Run clean = run_edit(clean_dir, 0);
+  ASSERT_EQ(clean.status, 0) << clean.transcript;
+  const std::string result = sweep.equals_form ? "out.txt" : "notes.txt";
+  ASSERT_EQ(read_file(clean_dir.file(result)), NEW);
+  if (!sweep.equals_form) {
+    ASSERT_EQ(read_file(clean_dir.file("notes.bak")), OLD);
+  }
+  ASSERT_EQ(std::count(clean.calls.begin(), clean.calls.end(), "rename notes.tmp notes.txt"),
+            sweep.equals_form ? 0 : 1);
+
+  // The calls that make the backup: from the first look at the names in
+  // the finish up to the final rename.
+  long first_backup_call = 0;
+  long rename_call = 0;
+  for (std::size_t i = 0; i < clean.calls.size(); ++i) {
+    const std::string& c = clean.calls[i];
+    if (first_backup_call == 0 && c.rfind("link_status ", 0) == 0) first_backup_call = i + 1;
+    if (c == "rename notes.tmp notes.txt") rename_call = i + 1;
+  }
+  if (!sweep.equals_form) {
+    ASSERT_GT(first_backup_call, 0);
+    ASSERT_GT(rename_call, first_backup_call);
+  }
+
+  long n = 1;
+  for (;; ++n) {
+    ASSERT_LT(n, 10000) << "the edit never got past its failures";
+    orvi_test::TempDir dir;
+    const Run run = run_edit(dir, n);
+    if (!run.failure_met) break;
+    SCOPED_TRACE("call " + std::to_string(n) + " failed: " + run.calls[n - 1] +
+                 "\ntranscript: " + run.transcript);
+    const bool in_backup_calls = n >= first_backup_call && n < rename_call;
+    // A failed write, sync or close of the output, or a failed read of the
+    // input during the edit, never lets the output replace anything.
+    const std::string& failed = clean.calls[n - 1];
+    const std::string output = sweep.equals_form ? "out.txt" : "notes.tmp";
+    const bool finish_started = first_backup_call > 0 && n >= first_backup_call;
+    if (failed == "write " + output || failed == "sync " + output || failed == "close " + output) {
+      EXPECT_EQ(run.status, 255);
+      EXPECT_TRUE(ends_with(run.transcript, OUT_NOT_REPLACED));
+    } else if (failed == "read notes.txt" && !finish_started) {
+      EXPECT_EQ(run.status, 255);
+      EXPECT_NE(run.transcript.find("?INP, Input error\n\a"), std::string::npos);
+      EXPECT_TRUE(
+          ends_with(run.transcript, INP_NOT_REPLACED) ||
+          (sweep.failing == Failing::from_then_on && ends_with(run.transcript, OUT_NOT_REPLACED)));
+    }
+    if (sweep.equals_form) {
+      check_equals_form(dir, run);
+    } else {
+      check_plain_form(dir, run, in_backup_calls, sweep.failing);
+    }
+    if (HasFatalFailure()) return;
+  }
+  // Every call of the clean run was made to fail once.
+  EXPECT_EQ(n, static_cast<long>(clean.calls.size()) + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sweeps, FaultInjection,
+    testing::Values(Sweep{"PlainOnce", false, false, Failing::once},
+                    Sweep{"PlainFromThenOn", false, false, Failing::from_then_on},
+                    Sweep{"PlainCopiedBackupOnce", false, true, Failing::once},
+                    Sweep{"PlainCopiedBackupFromThenOn", false, true, Failing::from_then_on},
+                    Sweep{"EqualsFormOnce", true, false, Failing::once},
+                    Sweep{"EqualsFormFromThenOn", true, false, Failing::from_then_on}),
+    [](const testing::TestParamInfo<Sweep>& info) { return std::string(info.param.name); });
+
+}  // namespace

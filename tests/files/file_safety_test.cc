@@ -1,0 +1,359 @@
+// What the finish and the start-up do with the user's names, links and
+// permissions, and what a failed call at a known place prints.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/editor_harness.h"
+#include "support/fault_file_system.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using orvi_test::FaultFileSystem;
+using orvi_test::file_exists;
+using orvi_test::read_file;
+using orvi_test::run_program;
+using orvi_test::TempDir;
+using orvi_test::write_file;
+
+const std::string OLD = "Dear John,\r\nsee you\r\n";
+const std::string NEW = "My dear John,\r\nsee you\r\n";
+const char* const EDIT = "SDear$-4DIMy dear$$EX$$";
+const std::string BANNER = "ORVI ver X1.04\n";
+const std::string EDIT_ECHO = "*SDear$-4DIMy dear$$\n*EX$$\n[Eof]\n";
+
+mode_t mode_of(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// Every name in the directory with what it holds; a symbolic link shows as
+// "-> target".
+std::map<std::string, std::string> snapshot(const TempDir& dir) {
+  std::vector<std::string> names;
+  orvi::posix_file_system().list_directory(dir.path(), &names);
+  std::map<std::string, std::string> result;
+  for (const std::string& name : names) {
+    char target[4096];
+    const ssize_t n = ::readlink(dir.file(name).c_str(), target, sizeof target);
+    result[name] = n >= 0 ? "-> " + std::string(target, static_cast<std::size_t>(n))
+                          : read_file(dir.file(name));
+  }
+  return result;
+}
+
+TEST(FileSafety, ASymbolicLinkPlantedAsTheOutputNameIsRemovedNotFollowed) {
+  struct Case {
+    const char* target;
+    bool target_exists;
+  };
+  for (const Case& c : {Case{"victim.txt", true}, Case{"absent.txt", false}}) {
+    SCOPED_TRACE(c.target);
+    TempDir dir;
+    write_file(dir.file("notes.txt"), OLD);
+    if (c.target_exists) write_file(dir.file(c.target), "not yours\n");
+    ASSERT_EQ(::symlink(c.target, dir.file("notes.tmp").c_str()), 0);
+    std::string transcript;
+    EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), &transcript), 0);
+    EXPECT_EQ(transcript, BANNER + EDIT_ECHO);
+    EXPECT_EQ(read_file(dir.file("notes.txt")), NEW);
+    EXPECT_EQ(read_file(dir.file("notes.bak")), OLD);
+    EXPECT_FALSE(file_exists(dir.file("notes.tmp")));
+    if (c.target_exists) {
+      EXPECT_EQ(read_file(dir.file(c.target)), "not yours\n");
+    } else {
+      EXPECT_FALSE(file_exists(dir.file(c.target)));
+    }
+  }
+}
+
+// A file system that plants a symbolic link under a name right after the
+// editor removed it, as another user racing the editor would.
+class PlantingFileSystem : public FaultFileSystem {
+ public:
+  PlantingFileSystem(std::string name, std::string target)
+      : name_(std::move(name)), target_(std::move(target)) {}
+  int remove(const std::string& path) override {
+    const int r = FaultFileSystem::remove(path);
+    if (path == name_ && ::symlink(target_.c_str(), path.c_str()) != 0) return -1;
+    return r;
+  }
+
+ private:
+  std::string name_, target_;
+};
+
+TEST(FileSafety, ALinkPlantedBetweenRemovalAndCreationIsNeverWrittenThrough) {
+  TempDir dir;
+  write_file(dir.file("notes.txt"), OLD);
+  write_file(dir.file("victim.txt"), "not yours\n");
+  PlantingFileSystem fs("notes.tmp", "victim.txt");
+  std::string transcript;
+  EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), &transcript, &fs), 1);
+  EXPECT_EQ(transcript, BANNER + "?FNC, File not created 'NOTES.TMP'\n\a");
+  EXPECT_EQ(read_file(dir.file("victim.txt")), "not yours\n");
+  EXPECT_EQ(read_file(dir.file("notes.txt")), OLD);
+}
+
+TEST(FileSafety, TheEditedFileKeepsItsPermissionBitsButNotSetIdBits) {
+  struct Case {
+    mode_t before, after;
+  };
+  for (const Case& c :
+       {Case{0600, 0600}, Case{0644, 0644}, Case{0755, 0755}, Case{0640, 0640}, Case{04755, 0755},
+        Case{02750, 0750}, Case{06711, 0711}, Case{01644, 0644}}) {
+    SCOPED_TRACE(std::to_string(c.before));
+    TempDir dir;
+    write_file(dir.file("run.sh"), OLD);
+    ASSERT_EQ(::chmod(dir.file("run.sh").c_str(), c.before), 0);
+    EXPECT_EQ(run_program({"orvi", "run.sh"}, EDIT, dir.path(), nullptr), 0);
+    EXPECT_EQ(read_file(dir.file("run.sh")), NEW);
+    EXPECT_EQ(mode_of(dir.file("run.sh")), c.after);
+    EXPECT_EQ(mode_of(dir.file("run.bak")), c.before) << "the backup is the old file itself";
+  }
+}
+
+TEST(FileSafety, TheEditedFileKeepsItsOwnerAndGroupWhereTheSystemAllows) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give files to others";
+  // Where the owner cannot be given (the first set_owner refused, as for a
+  // user who edits another's file), the group still is.
+  struct Case {
+    bool owner_refused;
+    uid_t owner;
+  };
+  for (const Case& c : {Case{false, 4242}, Case{true, ::geteuid()}}) {
+    SCOPED_TRACE(c.owner_refused ? "owner refused" : "owner given");
+    TempDir dir;
+    write_file(dir.file("notes.txt"), OLD);
+    ASSERT_EQ(::chown(dir.file("notes.txt").c_str(), 4242, 4343), 0);
+    FaultFileSystem fs;
+    if (c.owner_refused) fs.fail_call("set_owner", 1);
+    EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), nullptr, &fs), 0);
+    struct stat st;
+    ASSERT_EQ(::stat(dir.file("notes.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.owner);
+    EXPECT_EQ(st.st_gid, 4343u);
+    EXPECT_EQ(read_file(dir.file("notes.txt")), NEW);
+  }
+}
+
+TEST(FileSafety, EditingABackupMakesNoBackupAndKeepsTheFile) {
+  for (const char* name : {"notes.bak", "NOTES.bak", "NOTES.BAK"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    write_file(dir.file(name), OLD);
+    EXPECT_EQ(run_program({"orvi", name}, EDIT, dir.path(), nullptr), 0);
+    const std::map<std::string, std::string> expected = {{name, NEW}};
+    EXPECT_EQ(snapshot(dir), expected);
+  }
+}
+
+TEST(FileSafety, ASymbolicLinkUnderTheBackupNameGivesWayToARealBackup) {
+  // notes.bak pointing at the input itself would otherwise show the new
+  // contents, and the old ones would be gone.
+  for (const char* target : {"notes.txt", "absent.txt"}) {
+    SCOPED_TRACE(target);
+    TempDir dir;
+    write_file(dir.file("notes.txt"), OLD);
+    ASSERT_EQ(::symlink(target, dir.file("notes.bak").c_str()), 0);
+    EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), nullptr), 0);
+    const std::map<std::string, std::string> expected = {{"notes.txt", NEW}, {"notes.bak", OLD}};
+    EXPECT_EQ(snapshot(dir), expected);
+  }
+}
+
+TEST(FileSafety, ABackupThatIsAnotherNameOfTheInputStaysAsItIs) {
+  // A hard link already holds the old contents: it is not deleted, and
+  // after the rename it is the backup.
+  TempDir dir;
+  write_file(dir.file("notes.txt"), OLD);
+  ASSERT_EQ(::link(dir.file("notes.txt").c_str(), dir.file("notes.bak").c_str()), 0);
+  EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), nullptr), 0);
+  const std::map<std::string, std::string> expected = {{"notes.txt", NEW}, {"notes.bak", OLD}};
+  EXPECT_EQ(snapshot(dir), expected);
+}
+
+TEST(FileSafety, WhereLinksAreRefusedTheBackupIsASyncedCopy) {
+  TempDir dir;
+  write_file(dir.file("notes.txt"), OLD);
+  write_file(dir.file("notes.bak"), "the version before\r\n");
+  ASSERT_EQ(::chmod(dir.file("notes.txt").c_str(), 0640), 0);
+  FaultFileSystem fs;
+  fs.refuse_links(true);
+  std::string transcript;
+  EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), &transcript, &fs), 0);
+  EXPECT_EQ(transcript, BANNER + EDIT_ECHO);
+  const std::map<std::string, std::string> expected = {{"notes.txt", NEW}, {"notes.bak", OLD}};
+  EXPECT_EQ(snapshot(dir), expected);
+  EXPECT_EQ(mode_of(dir.file("notes.bak")), 0640u);
+  EXPECT_EQ(mode_of(dir.file("notes.txt")), 0640u);
+
+  // The copy reaches the disk, and is closed, before the output takes the
+  // input's name.
+  const std::vector<std::string>& calls = fs.calls();
+  std::vector<std::string> tail;
+  bool copying = false;
+  for (const std::string& c : calls) {
+    copying = copying || c == "create_new notes.bak";
+    if (copying) tail.push_back(c);
+  }
+  ASSERT_FALSE(tail.empty());
+  const auto at = [&](const std::string& call) {
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+      if (tail[i] == call) return static_cast<long>(i);
+    }
+    return -1L;
+  };
+  EXPECT_GE(at("sync notes.bak"), 0);
+  EXPECT_LT(at("sync notes.bak"), at("close notes.bak"));
+  EXPECT_LT(at("close notes.bak"), at("rename notes.tmp notes.txt"));
+  EXPECT_LT(at("rename notes.tmp notes.txt"), at("sync_directory "));
+}
+
+TEST(FileSafety, TheOutputReachesTheDiskBeforeItTakesTheInputsName) {
+  TempDir dir;
+  write_file(dir.file("notes.txt"), OLD);
+  FaultFileSystem fs;
+  EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), nullptr, &fs), 0);
+  std::vector<std::string> finish;
+  for (const std::string& c : fs.calls()) {
+    if (c.find("notes.tmp") != std::string::npos || c.rfind("link ", 0) == 0 ||
+        c.rfind("sync_directory", 0) == 0) {
+      finish.push_back(c);
+    }
+  }
+  // The tail of the calls on the output and the names.
+  const std::vector<std::string> expected_tail = {
+      "set_owner notes.tmp",      "set_mode notes.tmp",         "sync notes.tmp", "close notes.tmp",
+      "link notes.txt notes.bak", "rename notes.tmp notes.txt", "sync_directory "};
+  ASSERT_GE(finish.size(), expected_tail.size());
+  EXPECT_EQ(std::vector<std::string>(finish.end() - static_cast<long>(expected_tail.size()),
+                                     finish.end()),
+            expected_tail);
+}
+
+TEST(FileSafety, AnOutputThatIsTheInputItselfIsRefusedBeforeAnythingChanges) {
+  struct Case {
+    const char* argument;
+    const char* shown_output;
+    const char* setup;  // "hard" or "soft" makes other.txt a link to a.txt
+  };
+  const Case cases[] = {
+      {"a.txt=a.txt", "A.TXT", ""},
+      {"./a.txt=a.txt", "./A.TXT", ""},
+      {"A.TXT=a.txt", "A.TXT", "hard-upper"},
+      {"other.txt=a.txt", "OTHER.TXT", "hard"},
+      {"other.txt=a.txt", "OTHER.TXT", "soft"},
+      {"x.tmp", "X.TMP", ""},
+      {"X.TMP", "X.TMP", ""},
+      {"a.txt", "A.TMP", "hard-tmp"},
+      {"a.txt", "A.TMP", "soft-tmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.argument) + " " + c.setup);
+    TempDir dir;
+    write_file(dir.file("a.txt"), OLD);
+    write_file(dir.file("x.tmp"), "x\r\n");
+    const std::string setup = c.setup;
+    const std::string a = dir.file("a.txt");
+    int made = 0;
+    if (setup == "hard") made = ::link(a.c_str(), dir.file("other.txt").c_str());
+    if (setup == "hard-upper") made = ::link(a.c_str(), dir.file("A.TXT").c_str());
+    if (setup == "soft") made = ::symlink("a.txt", dir.file("other.txt").c_str());
+    if (setup == "hard-tmp") made = ::link(a.c_str(), dir.file("a.tmp").c_str());
+    if (setup == "soft-tmp") made = ::symlink("a.txt", dir.file("a.tmp").c_str());
+    ASSERT_EQ(made, 0);
+    const auto before = snapshot(dir);
+    std::string transcript;
+    EXPECT_EQ(run_program({"orvi", c.argument}, EDIT, dir.path(), &transcript), 1);
+    EXPECT_EQ(transcript,
+              BANNER + "?FNC, File not created '" + std::string(c.shown_output) + "'\n\a");
+    EXPECT_EQ(snapshot(dir), before);
+  }
+}
+
+// One failing call at a known place, and exactly what the user sees.
+TEST(FileSafety, AFailedCallAtTheFinishKeepsTheFileAndSaysSo) {
+  struct Case {
+    const char* argument;
+    const char* call;
+    long occurrence;
+    int status;
+    const char* tail;  // what follows the banner
+  };
+  const std::string out = "?OUT, Output error, file not replaced\n\a";
+  const std::string inp = "?INP, Input error, file not replaced\n\a";
+  const std::string echo = "*EX$$\n[Eof]\n";
+  const Case cases[] = {
+      {"notes.txt", "write", 1, 255, ""},
+      {"notes.txt", "sync", 1, 255, ""},
+      {"notes.txt", "close", 1, 255, ""},
+      {"out.txt=notes.txt", "write", 1, 255, ""},
+      {"out.txt=notes.txt", "sync", 1, 255, ""},
+      {"out.txt=notes.txt", "close", 1, 255, ""},
+      {"notes.txt", "read", 1, 255, "?INP, Input error\n\a*EX$$\n"},
+      {"out.txt=notes.txt", "read", 1, 255, "?INP, Input error\n\a*EX$$\n"},
+      {"notes.txt", "rename", 1, 255, "*EX$$\n[Eof]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.argument) + " " + c.call);
+    TempDir dir;
+    write_file(dir.file("notes.txt"), OLD);
+    write_file(dir.file("notes.bak"), "the version before\r\n");
+    FaultFileSystem fs;
+    fs.fail_call(c.call, c.occurrence);
+    std::string transcript;
+    EXPECT_EQ(run_program({"orvi", c.argument}, "EX$$", dir.path(), &transcript, &fs), c.status);
+    const std::string call = c.call;
+    std::string expected = BANNER;
+    if (call == "read") {
+      expected += c.tail + inp;
+    } else if (call == "rename") {
+      expected += c.tail;
+    } else {
+      expected += echo + out;
+    }
+    EXPECT_EQ(transcript, expected);
+    EXPECT_EQ(read_file(dir.file("notes.txt")), OLD);
+    const bool plain = std::string(c.argument) == "notes.txt";
+    // The output stays for salvage; the old backup is untouched unless only
+    // the final rename failed, after the backup was made.
+    EXPECT_TRUE(file_exists(dir.file(plain ? "notes.tmp" : "out.txt")));
+    EXPECT_EQ(read_file(dir.file("notes.bak")), call == "rename" ? OLD : "the version before\r\n");
+    if (call == "rename") {
+      EXPECT_EQ(read_file(dir.file("notes.tmp")), OLD);
+    }
+  }
+}
+
+TEST(FileSafety, AReadErrorInTheMiddleNeverLetsAShortOutputReplaceTheFile) {
+  // A file of several input blocks; the second read fails.
+  std::string text;
+  while (text.size() < 600000) text += "a line of the long file\r\n";
+  TempDir dir;
+  write_file(dir.file("long.txt"), text);
+  FaultFileSystem fs;
+  fs.fail_call("read", 2);
+  std::string transcript;
+  EXPECT_EQ(run_program({"orvi", "long.txt"}, "EX$$", dir.path(), &transcript, &fs), 255);
+  EXPECT_EQ(transcript.find("?INP, Input error\n\a"), transcript.rfind("?INP, Input error\n\a"))
+      << "reported once";
+  EXPECT_NE(transcript.find("?INP, Input error\n\a"), std::string::npos);
+  const std::string tail = "[Eof]\n?INP, Input error, file not replaced\n\a";
+  EXPECT_TRUE(transcript.size() > tail.size() &&
+              transcript.compare(transcript.size() - tail.size(), tail.size(), tail) == 0)
+      << transcript;
+  EXPECT_EQ(read_file(dir.file("long.txt")), text);
+  const std::string salvage = read_file(dir.file("long.tmp"));
+  EXPECT_LT(salvage.size(), text.size());
+  EXPECT_EQ(text.compare(0, salvage.size(), salvage), 0) << "the salvage is what was read";
+  EXPECT_FALSE(file_exists(dir.file("long.bak")));
+}
+
+}  // namespace
