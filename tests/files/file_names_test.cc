@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "support/editor_harness.h"
+#include "support/file_tree.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -102,32 +101,7 @@ TEST(SiblingName, ReplacesTheExtensionOfTheLastComponent) {
 // Typed arguments against the files present: the whole program runs in a
 // temporary directory, inserts "new " at the start and ends with EX.
 
-// Every file and directory under root (directories end with "/"), with the
-// files' contents.
-std::map<std::string, std::string> tree(const std::string& root) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    const std::string name = std::filesystem::relative(entry.path(), root).string();
-    if (entry.is_directory()) {
-      files[name + "/"] = "";
-    } else {
-      files[name] = orvi_test::read_file(entry.path().string());
-    }
-  }
-  return files;
-}
-
-void make_tree(const std::string& root, const std::map<std::string, std::string>& files) {
-  for (const auto& [name, contents] : files) {
-    if (name.back() == '/') {
-      std::filesystem::create_directories(root + "/" + name);
-    } else {
-      orvi_test::write_file(root + "/" + name, contents);
-    }
-  }
-}
-
-using Tree = std::map<std::string, std::string>;
+using Tree = orvi_test::FileTree;
 
 struct ArgumentCase {
   const char* name;
@@ -288,7 +262,7 @@ class TypedArgument : public testing::TestWithParam<ArgumentCase> {};
 TEST_P(TypedArgument, OpensTheFileAndFinishesBesideIt) {
   const ArgumentCase& c = GetParam();
   orvi_test::TempDir dir;
-  make_tree(dir.path(), c.before);
+  orvi_test::make_tree(dir.path(), c.before);
   std::string transcript;
   const int status =
       orvi_test::run_program({"orvi", c.argument}, "Inew $EX$$", dir.path(), &transcript);
@@ -299,7 +273,7 @@ TEST_P(TypedArgument, OpensTheFileAndFinishesBesideIt) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(transcript, "ORVI ver X1.04\n" + c.message);
   }
-  EXPECT_EQ(tree(dir.path()), c.after);
+  EXPECT_EQ(orvi_test::read_tree(dir.path()), c.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TypedArgument, testing::ValuesIn(argument_cases()),
