@@ -109,6 +109,7 @@ struct ArgumentCase {
   std::string argument;
   std::string message;  ///< "" for an edit that runs; else the start-up message
   Tree after;
+  std::string cwd = "";  ///< where the program runs, below the temporary directory
 };
 
 void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
@@ -234,6 +235,19 @@ std::vector<ArgumentCase> argument_cases() {
        "NOTES.bak",
        "",
        {{"NOTES.bak", kEdited}}},
+      // The shown name of ../notes is ../NO; the file is found as typed.
+      {"ParentDirectory",
+       {{"sub/", ""}, {"notes", "old"}},
+       "../notes",
+       "",
+       {{"sub/", ""}, {"notes", kEdited}, {"notes.bak", "old"}},
+       "sub"},
+      {"ParentDirectoryNotFound",
+       {{"sub/", ""}},
+       "../missing",
+       "?FNF, File not found '../MI'\n\a",
+       {{"sub/", ""}},
+       "sub"},
       {"EqualsForm",
        {{"old.txt", "old"}},
        "new.doc=old.txt",
@@ -270,7 +284,7 @@ TEST_P(TypedArgument, OpensTheFileAndFinishesBesideIt) {
   orvi_test::make_tree(dir.path(), c.before);
   std::string transcript;
   const int status =
-      orvi_test::run_program({"orvi", c.argument}, "Inew $EX$$", dir.path(), &transcript);
+      orvi_test::run_program({"orvi", c.argument}, "Inew $EX$$", dir.file(c.cwd), &transcript);
   if (c.message.empty()) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(transcript, "ORVI ver X1.04\n*Inew $EX$$\n[Eof]\n");
