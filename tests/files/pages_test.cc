@@ -1,0 +1,353 @@
+#include "files/pages.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/editor_harness.h"
+
+namespace {
+
+using orvi::BUFFER_SIZE;
+using orvi::PAGE_THRESHOLD;
+using orvi_test::EditorHarness;
+
+constexpr int T = PAGE_THRESHOLD;
+constexpr int B = BUFFER_SIZE;
+
+std::string x(int n) { return std::string(static_cast<std::size_t>(n), 'x'); }
+
+// ---------------------------------------------------------------------------
+// Page boundaries, seen from the command line: for every page "Z=" shows its
+// length and P writes it and reads the next one, with the message P prints.
+
+struct PageCase {
+  const char* name;
+  std::string contents;
+  std::vector<int> lengths;           ///< Z after the first read and after each P
+  std::vector<std::string> messages;  ///< what each P prints
+};
+
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<PageCase> page_cases() {
+  std::vector<PageCase> cases = {
+      {"ShortFileIsOnePage", "Dear Sir\r\nThanks\r\n", {18}, {"[Eof]\n"}},
+      {"EmptyFile", "", {}, {}},
+      {"FormFeedAsFirstCharacter", "\fabc", {1, 3}, {"", "[Eof]\n"}},
+      {"FormFeedsEndPagesAnywhere",
+       "ab\fcd\f\fe",
+       {3, 3, 1, 1},
+       {"[Page]\n", "[Page]\n", "", "[Eof]\n"}},
+      // The input has not ended when its last page ends with a form feed:
+      // the next read finds nothing, and nothing is printed.
+      {"FileEndingWithFormFeedPrintsNoEof", "ab\fcd\f", {3, 3}, {"[Page]\n", ""}},
+      {"FormFeedPastThreshold", x(T + 5) + "\ftail", {T + 6, 4}, {"", "[Eof]\n"}},
+      // A CR at position T is not beyond the threshold; the next one is.
+      {"CrAtThresholdDoesNotEndThePage",
+       x(T - 1) + "\r\n" + x(100) + "\r\ntail",
+       {T + 103, 4},
+       {"", "[Eof]\n"}},
+      {"CrLfPastThresholdEndsAfterTheLf", x(T) + "\r\nnext", {T + 2, 4}, {"", "[Eof]\n"}},
+      {"CrThenOtherByteEndsAfterTheCr", x(T) + "\ry\r\n", {T + 1, 3}, {"", "[Eof]\n"}},
+      {"CrThenCrStartsNextPageWithTheCr", x(T) + "\r\r\nz", {T + 1, 3}, {"", "[Eof]\n"}},
+      {"CrThenFormFeedGivesAPageOfTheFormFeed",
+       x(T) + "\r\fz",
+       {T + 1, 1, 1},
+       {"[Page]\n", "", "[Eof]\n"}},
+      {"CrThenByteWithLowBitsOfLf", x(T) + "\r\x8az", {T + 2, 1}, {"", "[Eof]\n"}},
+      {"CrWithTopBitSetIsNoCr", x(T) + "\x8d\nz", {T + 3}, {"[Eof]\n"}},
+      {"CrAtTheVeryEnd", x(T) + "\r", {T + 1}, {"[Eof]\n"}},
+      {"CrLfAtTheVeryEndPrintsNoEof", x(T) + "\r\n", {T + 2}, {""}},
+      {"LoneLineFeedsNeverEndAPage", x(T) + "\n" + x(100) + "\nz", {T + 103}, {"[Eof]\n"}},
+
+      // A page never holds more than BUFFER_SIZE characters.
+      {"NoLineEndsCutAtBufferSize", x(B + 8000), {B, 8000}, {"", "[Eof]\n"}},
+      {"ExactlyBufferSize", x(B), {B}, {"[Eof]\n"}},
+      {"OneMoreThanBufferSize", x(B + 1), {B, 1}, {"", "[Eof]\n"}},
+      {"LfAtThresholdIsNotBeyondIt", x(T - 1) + "\n" + x(B + 100 - T), {B, 100}, {"", "[Eof]\n"}},
+      {"CrAtBufferSizeThenLfCutsAtBufferSize", x(B - 1) + "\r\nabc", {B, 4}, {"", "[Eof]\n"}},
+      {"CrAtBufferSizeThenLfCutsAfterEarlierLf",
+       x(T + 9) + "\n" + x(B - 1 - (T + 10)) + "\r\nabc",
+       {T + 10, B - T - 11 + 5},
+       {"", "[Eof]\n"}},
+      // The byte after that CR is given back by the CR rule anyway.
+      {"CrAtBufferSizeThenOtherByteIsNoOverflow",
+       x(T + 9) + "\n" + x(B - 1 - (T + 10)) + "\ry",
+       {B, 1},
+       {"", "[Eof]\n"}},
+      {"CrLfEndingAtBufferSizeFits", x(B - 2) + "\r\nz", {B, 1}, {"", "[Eof]\n"}},
+      {"FormFeedAtBufferSizeFits", x(B - 1) + "\fz", {B, 1}, {"", "[Eof]\n"}},
+      {"FormFeedPastBufferSizeIsNextPage", x(B) + "\f", {B, 1}, {"[Page]\n", ""}},
+  };
+
+  // Cut after the first line feed beyond the threshold, not a later one.
+  std::string lfs = x(T - 1) + "\n" + x(9) + "\n" + x(39) + "\n";
+  lfs += x(B + 100 - static_cast<int>(lfs.size()));
+  cases.push_back(
+      {"CutAfterFirstLfBeyondThreshold", lfs, {T + 10, B + 100 - (T + 10)}, {"", "[Eof]\n"}});
+  return cases;
+}
+
+class PageBoundaries : public testing::TestWithParam<PageCase> {};
+
+TEST_P(PageBoundaries, ZShowsEachPageAndPWritesItWhole) {
+  const PageCase& c = GetParam();
+  ASSERT_EQ(c.lengths.size(), c.messages.size());
+  EditorHarness h(c.contents);
+  h.read_first_page();
+  std::string expected;
+  for (std::size_t i = 0; i < c.lengths.size(); ++i) {
+    h.execute("Z=P");
+    expected += std::to_string(c.lengths[i]) + "\n" + c.messages[i];
+    ASSERT_EQ(h.transcript(), expected) << "after page " << i + 1;
+  }
+  h.execute("Z=");
+  EXPECT_EQ(h.transcript(), expected + "0\n");
+  EXPECT_EQ(h.output(), c.contents);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, PageBoundaries, testing::ValuesIn(page_cases()),
+                         [](const testing::TestParamInfo<PageCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(ReadPage, DoesNotMoveThePointerAndStoresBytesAsRead) {
+  const std::string page = std::string("a\0b\x80\xff\r\n", 7) + "\n\x7f";
+  EditorHarness h(page + "\frest");
+  h.set_buffer("12", 1);
+  orvi::read_page(h.editor().buffer, h.pages(), h.console());
+  EXPECT_EQ(h.buffer(), "12" + page + "\f");
+  EXPECT_EQ(h.pointer(), 1);
+  EXPECT_EQ(h.transcript(), "");
+}
+
+// ---------------------------------------------------------------------------
+// A appends one more page after character Z; the threshold counts the whole
+// buffer, not only the page being appended.
+
+TEST(AppendPage, AppendsWholePagesBelowTheThreshold) {
+  EditorHarness h("one\ftwo\fthree");
+  h.read_first_page();
+  h.execute("AZ=AZ=AZ=");
+  EXPECT_EQ(h.buffer(), "one\ftwo\fthree");
+  EXPECT_EQ(h.transcript(), "8\n13\n13\n");
+}
+
+TEST(AppendPage, PastTheThresholdAppendsOneLineAtATime) {
+  EditorHarness h(x(T + 10) + "\r\nabc\r\ndef\r\nghi");
+  h.read_first_page();
+  h.execute("Z=AZ=AZ=AZ=");
+  EXPECT_EQ(h.transcript(), std::to_string(T + 12) + "\n" + std::to_string(T + 17) + "\n" +
+                                std::to_string(T + 22) + "\n" + std::to_string(T + 25) + "\n");
+}
+
+TEST(AppendPage, ThresholdCountsWhatTheBufferAlreadyHolds) {
+  EditorHarness h(x(T - 5) + "\fab\r\ncd\r\nef\r\n");
+  h.read_first_page();
+  ASSERT_EQ(h.z(), T - 4);
+  h.execute("A");
+  EXPECT_EQ(h.buffer(), x(T - 5) + "\fab\r\ncd\r\n");
+}
+
+TEST(AppendPage, OnAFullBufferAppendsNothing) {
+  EditorHarness h(x(B + 10));
+  h.read_first_page();
+  h.execute("Z=AZ=5AZ=PZ=");
+  EXPECT_EQ(h.transcript(), "32000\n32000\n32000\n10\n");
+}
+
+TEST(AppendPage, OverflowCutsAfterTheLineFeedThisCallAppended) {
+  EditorHarness h(x(T + 10) + "\r\n" + std::string(9000, 'a') + "\n" + std::string(3000, 'b'));
+  h.read_first_page();
+  h.execute("AZ=PZ=");
+  EXPECT_EQ(h.transcript(), std::to_string(T + 9013) + "\n3000\n");
+}
+
+TEST(AppendPage, OverflowIgnoresLineFeedsOfEarlierPages) {
+  // The first page holds a line feed beyond the threshold; the appended
+  // page has none, so it is cut at BUFFER_SIZE.
+  EditorHarness h(x(T + 5) + "\n" + x(10) + "\f" + std::string(20000, 'y'));
+  h.read_first_page();
+  ASSERT_EQ(h.z(), T + 17);
+  h.execute("AZ=PZ=");
+  EXPECT_EQ(h.transcript(), "32000\n" + std::to_string(20000 - (B - T - 17)) + "\n");
+}
+
+// ---------------------------------------------------------------------------
+// Large inputs: every page fits, and every byte comes out once, in order.
+
+std::vector<std::string> pages_of(const std::string& contents) {
+  EditorHarness h(contents);
+  h.read_first_page();
+  std::vector<std::string> pages;
+  while (h.z() > 0) {
+    pages.push_back(h.buffer());
+    h.execute("P");
+  }
+  EXPECT_EQ(h.output(), contents);
+  return pages;
+}
+
+std::string joined(const std::vector<std::string>& pages) {
+  std::string all;
+  for (const std::string& p : pages) all += p;
+  return all;
+}
+
+TEST(LargeInput, WithoutLineEndsEveryPageButTheLastIsFull) {
+  const std::string contents = x(1 << 20);
+  const std::vector<std::string> pages = pages_of(contents);
+  ASSERT_EQ(pages.size(), 33u);
+  for (std::size_t i = 0; i + 1 < pages.size(); ++i) EXPECT_EQ(pages[i].size(), 32000u);
+  EXPECT_EQ(pages.back().size(), static_cast<std::size_t>((1 << 20) - 32 * B));
+  EXPECT_EQ(joined(pages), contents);
+}
+
+TEST(LargeInput, LoneLineFeedsGivePagesLikeCrLfLines) {
+  std::string contents;
+  for (int i = 0; contents.size() < (1u << 20); ++i) {
+    contents +=
+        std::string(static_cast<std::size_t>(i % 100), static_cast<char>('a' + i % 26)) + "\n";
+  }
+  const std::vector<std::string> pages = pages_of(contents);
+  ASSERT_GT(pages.size(), 1u);
+  for (std::size_t i = 0; i + 1 < pages.size(); ++i) {
+    // Cut after the first line end past the threshold; lines are shorter
+    // than 100 characters.
+    EXPECT_GT(pages[i].size(), static_cast<std::size_t>(T)) << "page " << i;
+    EXPECT_LE(pages[i].size(), static_cast<std::size_t>(T + 100)) << "page " << i;
+    EXPECT_EQ(pages[i].back(), '\n') << "page " << i;
+  }
+  EXPECT_EQ(joined(pages), contents);
+}
+
+struct RandomCase {
+  const char* name;
+  std::uint32_t seed;
+  std::string left_out;  ///< bytes that this input does not hold
+};
+
+void PrintTo(const RandomCase& c, std::ostream* os) { *os << c.name; }
+
+class RandomInput : public testing::TestWithParam<RandomCase> {};
+
+TEST_P(RandomInput, EveryPageFitsAndEveryByteComesOutInOrder) {
+  std::mt19937 random(GetParam().seed);
+  std::string contents;
+  while (contents.size() < 300000) {
+    const char c = static_cast<char>(random() % 256);
+    if (GetParam().left_out.find(c) == std::string::npos) contents += c;
+  }
+  const std::vector<std::string> pages = pages_of(contents);
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    ASSERT_LE(pages[i].size(), static_cast<std::size_t>(B)) << "page " << i;
+  }
+  EXPECT_EQ(joined(pages), contents);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomInput,
+                         testing::Values(RandomCase{"AllBytes", 1, ""},
+                                         RandomCase{"NoFormFeed", 2, "\f"},
+                                         RandomCase{"NoFormFeedNoCr", 3, "\f\r"},
+                                         RandomCase{"NoFormFeedNoCrNoLf", 4, "\f\r\n\x8a"}),
+                         [](const testing::TestParamInfo<RandomCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// ---------------------------------------------------------------------------
+// Input and output errors.
+
+// The real file system, with reads and position queries that fail on
+// demand.
+class FailingFileSystem : public orvi::FileSystem {
+ public:
+  bool fail_position = false;
+  int reads_before_failure = -1;  ///< -1: reads never fail
+  unsigned long read_size = 0;    ///< when not 0, each read returns at most this much
+
+  int open_read(const std::string& p) override { return real_.open_read(p); }
+  int create_new(const std::string& p, mode_t m) override { return real_.create_new(p, m); }
+  int open_write(const std::string& p) override { return real_.open_write(p); }
+  long read(int fd, void* data, unsigned long size) override {
+    if (reads_before_failure == 0) {
+      errno = EIO;
+      return -1;
+    }
+    if (reads_before_failure > 0) --reads_before_failure;
+    if (read_size != 0 && size > read_size) size = read_size;
+    return real_.read(fd, data, size);
+  }
+  long write(int fd, const void* d, unsigned long s) override { return real_.write(fd, d, s); }
+  int sync(int fd) override { return real_.sync(fd); }
+  int close(int fd) override { return real_.close(fd); }
+  int truncate(int fd) override { return real_.truncate(fd); }
+  long position(int fd) override {
+    if (fail_position) {
+      errno = EIO;
+      return -1;
+    }
+    return real_.position(fd);
+  }
+  int fd_status(int fd, orvi::FileStatus* s) override { return real_.fd_status(fd, s); }
+  int set_mode(int fd, mode_t m) override { return real_.set_mode(fd, m); }
+  int set_owner(int fd, uid_t o, gid_t g) override { return real_.set_owner(fd, o, g); }
+  int status(const std::string& p, orvi::FileStatus* s) override { return real_.status(p, s); }
+  int remove(const std::string& p) override { return real_.remove(p); }
+  int rename(const std::string& a, const std::string& b) override { return real_.rename(a, b); }
+  int link(const std::string& a, const std::string& b) override { return real_.link(a, b); }
+  int list_directory(const std::string& d, std::vector<std::string>* n) override {
+    return real_.list_directory(d, n);
+  }
+  int sync_directory(const std::string& d) override { return real_.sync_directory(d); }
+
+ private:
+  orvi::FileSystem& real_ = orvi::posix_file_system();
+};
+
+TEST(InputErrors, FailedEndOfFileQueryIsReportedAndThePageStays) {
+  EditorHarness h("abc\r\n");
+  FailingFileSystem fs;
+  fs.fail_position = true;
+  h.pages().input.fs = &fs;
+  h.read_first_page();
+  EXPECT_EQ(h.buffer(), "abc\r\n");
+  EXPECT_EQ(h.transcript(), "?INP, Input error\n\a");
+  h.execute("P");
+  EXPECT_EQ(h.transcript(), "?INP, Input error\n\a[Eof]\n");
+  EXPECT_EQ(h.output(), "abc\r\n");
+}
+
+TEST(InputErrors, FailedReadIsReportedOnceAndEndsTheInput) {
+  EditorHarness h("0123456789abcdef");
+  FailingFileSystem fs;
+  fs.read_size = 10;
+  fs.reads_before_failure = 1;
+  h.pages().input.fs = &fs;
+  h.read_first_page();
+  EXPECT_EQ(h.buffer(), "0123456789");
+  EXPECT_EQ(h.transcript(), "?INP, Input error\n\a");
+  h.execute("AZ=P");
+  EXPECT_EQ(h.transcript(), "?INP, Input error\n\a10\n[Eof]\n");
+  EXPECT_EQ(h.output(), "0123456789");
+}
+
+TEST(OutputErrors, SetIndicatorDropsThePageAndIsCleared) {
+  EditorHarness h("one\ftwo\fthree");
+  h.read_first_page();
+  h.pages().output.error_indicator = true;
+  h.execute("P");
+  EXPECT_EQ(h.transcript(), "?OUT, Output error\n\a[Page]\n");
+  EXPECT_FALSE(h.pages().output.error_indicator);
+  EXPECT_EQ(h.buffer(), "two\f");
+  EXPECT_EQ(h.pointer(), 0);
+  h.execute("2P");
+  EXPECT_EQ(h.output(), "two\fthree");
+  EXPECT_EQ(h.transcript(), "?OUT, Output error\n\a[Page]\n[Eof]\n");
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+// Files of random bytes pass through the editor byte for byte: EX alone,
+// and random sequences of A and P followed by EX. What the editor prints on
+// the way ("[Page]", "[Eof]", and "Z=" after the commands) is compared with
+// a plain model of page input that reads one byte at a time.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/limits.h"
+#include "support/editor_harness.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using orvi::BUFFER_SIZE;
+using orvi::PAGE_THRESHOLD;
+
+bool low_bits_lf(unsigned char c) { return (c & 127) == 10; }
+
+// Page input and output, one byte at a time, as a page reader reads them:
+// a page ends after a form feed; past PAGE_THRESHOLD after CR LF, or after a
+// CR alone (the byte after it starts the next page); it never holds more
+// than BUFFER_SIZE characters (cut after the first line feed this read
+// stored beyond PAGE_THRESHOLD, or at BUFFER_SIZE).
+class PageModel {
+ public:
+  explicit PageModel(const std::string& input) : input_(input) {}
+
+  void read_page() {
+    const std::size_t z_at_start = page_.size();
+    while (!at_eof_) {
+      if (next_ == input_.size()) {
+        at_eof_ = true;
+        return;
+      }
+      if (page_.size() == static_cast<std::size_t>(BUFFER_SIZE)) {
+        cut(z_at_start);
+        return;
+      }
+      const unsigned char c = static_cast<unsigned char>(input_[next_++]);
+      page_ += static_cast<char>(c);
+      if (c == orvi::FF) return;
+      if (c == orvi::CR && page_.size() > static_cast<std::size_t>(PAGE_THRESHOLD)) {
+        if (next_ == input_.size()) {
+          at_eof_ = true;
+          return;
+        }
+        if (!low_bits_lf(static_cast<unsigned char>(input_[next_]))) return;
+        if (page_.size() == static_cast<std::size_t>(BUFFER_SIZE)) {
+          cut(z_at_start);
+          return;
+        }
+        page_ += input_[next_++];
+        return;
+      }
+    }
+  }
+
+  // Returns what write_page prints.
+  std::string write_page() {
+    output_ += page_;
+    page_.clear();
+    if (at_eof_) return "[Eof]\n";
+    read_page();
+    if (!page_.empty() && static_cast<unsigned char>(page_.back()) == orvi::FF) return "[Page]\n";
+    return "";
+  }
+
+  std::size_t z() const { return page_.size(); }
+  const std::string& output() const { return output_; }
+
+ private:
+  void cut(std::size_t z_at_start) {
+    const std::size_t from = std::max(z_at_start, static_cast<std::size_t>(PAGE_THRESHOLD));
+    for (std::size_t q = from + 1; q <= page_.size(); ++q) {
+      if (low_bits_lf(static_cast<unsigned char>(page_[q - 1]))) {
+        next_ -= page_.size() - q;
+        page_.resize(q);
+        return;
+      }
+    }
+  }
+
+  const std::string& input_;
+  std::size_t next_ = 0;
+  bool at_eof_ = false;
+  std::string page_;
+  std::string output_;
+};
+
+// Random contents of one of three kinds: any bytes (short pages, ended by
+// form feeds); lines of any bytes with every kind of line end and now and
+// then a form feed; long stretches without CR or FF where only a rare line
+// feed can end a page.
+std::string random_contents(std::mt19937& random, std::size_t length) {
+  std::string s;
+  s.reserve(length);
+  const unsigned kind = random() % 4;
+  while (s.size() < length) {
+    if (kind == 0) {
+      s += static_cast<char>(random() % 256);
+    } else if (kind < 3) {
+      const std::size_t line = random() % 120;
+      for (std::size_t i = 0; i < line; ++i) {
+        const char c = static_cast<char>(random() % 256);
+        s += c == '\f' ? ' ' : c;
+      }
+      static const char* const ends[] = {"\r\n", "\r\n", "\r\n", "\n", "\r", "\r\r\n", "\r\x8a"};
+      s += ends[random() % 7];
+      if (random() % 3000 == 0) s += '\f';
+    } else {
+      const unsigned char c = static_cast<unsigned char>(random() % 256);
+      if (c == orvi::CR || c == orvi::FF || low_bits_lf(c)) continue;
+      s += static_cast<char>(random() % 20000 == 0 ? '\n' : c);
+    }
+  }
+  s.resize(length);
+  return s;
+}
+
+// Lengths from 0 to 200 KB, with the page sizes among them.
+std::size_t random_length(std::mt19937& random, int round) {
+  static const std::size_t fixed[] = {0, 1, BUFFER_SIZE, BUFFER_SIZE + 1, 200 * 1024};
+  if (round < 5) return fixed[round];
+  return random() % (200 * 1024 + 1);
+}
+
+struct Script {
+  std::string contents;
+  std::string keys;      ///< "$" for ESC
+  std::string expected;  ///< the console transcript the model gives
+};
+
+// One command string of A, P and Z= commands, as typed and as the model
+// says it prints.
+void add_command(std::mt19937& random, PageModel& model, Script* run) {
+  std::string command;
+  std::string printed;
+  const int parts = 1 + static_cast<int>(random() % 3);
+  for (int i = 0; i < parts; ++i) {
+    const unsigned choice = random() % 10;
+    const int n = static_cast<int>(random() % 4);
+    if (choice < 5) {
+      command += std::to_string(n) + "A";
+      for (int k = 0; k < n; ++k) model.read_page();
+    } else if (choice == 9) {
+      command += "0P";
+      printed += "?NPA, Negative page argument\n\a";
+      break;  // the rest of the command string is abandoned
+    } else {
+      command += std::to_string(n + 1) + "P";
+      for (int k = 0; k <= n && model.z() != 0; ++k) printed += model.write_page();
+    }
+    if (random() % 2 == 0) {
+      command += "Z=";
+      printed += std::to_string(model.z()) + "\n";
+    }
+  }
+  run->keys += command + "$$";
+  run->expected += "*" + command + "$$\n" + printed;
+}
+
+std::string finish_with_ex(PageModel& model, Script* run) {
+  run->keys += "EX$$";
+  run->expected += "*EX$$\n";
+  while (model.z() != 0) run->expected += model.write_page();
+  return model.output();
+}
+
+void expect_round_trip(const Script& run) {
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("f.bin"), run.contents);
+  orvi_test::write_file(dir.file("f.bak"), "an older backup");
+  std::string transcript;
+  const int status = orvi_test::run_program({"orvi", "f.bin"}, run.keys, dir.path(), &transcript);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(transcript, run.expected) << "keys " << run.keys;
+  // EXPECT_TRUE on the comparison keeps 200 KB of bytes out of the log.
+  EXPECT_TRUE(orvi_test::read_file(dir.file("f.bin")) == run.contents)
+      << "the new file differs; length " << run.contents.size();
+  EXPECT_TRUE(orvi_test::read_file(dir.file("f.bak")) == run.contents)
+      << "the backup differs; length " << run.contents.size();
+  EXPECT_FALSE(orvi_test::file_exists(dir.file("f.tmp")));
+}
+
+class RoundTrip : public testing::TestWithParam<int> {};
+
+TEST_P(RoundTrip, ExCopiesEveryByte) {
+  std::mt19937 random(static_cast<std::uint32_t>(1000 + GetParam()));
+  Script run;
+  run.contents = random_contents(random, random_length(random, GetParam()));
+  run.expected = "ORVI ver X1.04\n";
+  PageModel model(run.contents);
+  model.read_page();
+  ASSERT_TRUE(finish_with_ex(model, &run) == run.contents) << "the model loses bytes";
+  expect_round_trip(run);
+}
+
+TEST_P(RoundTrip, AppendsAndPageWritesThenExCopyEveryByte) {
+  std::mt19937 random(static_cast<std::uint32_t>(2000 + GetParam()));
+  Script run;
+  run.contents = random_contents(random, random_length(random, GetParam()));
+  run.expected = "ORVI ver X1.04\n";
+  PageModel model(run.contents);
+  model.read_page();
+  const int commands = 1 + static_cast<int>(random() % 12);
+  for (int i = 0; i < commands; ++i) add_command(random, model, &run);
+  ASSERT_TRUE(finish_with_ex(model, &run) == run.contents) << "the model loses bytes";
+  expect_round_trip(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RoundTrip, testing::Range(0, 30));
+
+}  // namespace

@@ -1,0 +1,32 @@
+#include "support/file_tree.h"
+
+#include <filesystem>
+
+#include "support/temp_dir.h"
+
+namespace orvi_test {
+
+FileTree read_tree(const std::string& root) {
+  FileTree tree;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string name = std::filesystem::relative(entry.path(), root).string();
+    if (entry.is_directory()) {
+      tree[name + "/"] = "";
+    } else {
+      tree[name] = read_file(entry.path().string());
+    }
+  }
+  return tree;
+}
+
+void make_tree(const std::string& root, const FileTree& tree) {
+  for (const auto& [name, contents] : tree) {
+    if (!name.empty() && name.back() == '/') {
+      std::filesystem::create_directories(root + "/" + name);
+    } else {
+      write_file(root + "/" + name, contents);
+    }
+  }
+}
+
+}  // namespace orvi_test
