@@ -9,7 +9,8 @@
 //   bench_tool pty KEYS1 KEYS2 PROGRAM ARGS...
 //       runs the program under a pseudo-terminal, types KEYS1 once the
 //       first prompt is shown and KEYS2 once the next prompt is shown (the
-//       text must hold no line that begins with "*") ("$" stands for ESC), and prints what the terminal showed.
+//       text must hold no line that begins with "*") ("$" stands for ESC), and prints what the
+//       terminal showed.
 
 #include <fcntl.h>
 #include <pty.h>
@@ -41,19 +42,19 @@ struct Random {
 };
 
 const char* const WORDS[] = {
-    "the",       "of",      "and",      "to",        "in",      "is",        "that",
-    "for",       "it",      "as",       "was",       "with",    "be",        "by",
-    "on",        "not",     "he",       "this",      "are",     "or",        "his",
-    "from",      "at",      "which",    "but",       "have",    "an",        "had",
-    "they",      "you",     "were",     "their",     "one",     "all",       "we",
-    "can",       "her",     "has",      "there",     "been",    "if",        "more",
-    "when",      "will",    "would",    "who",       "so",      "no",        "need",
-    "needs",     "noodle",  "nee",      "needl",     "nettle",  "kneel",     "knee",
-    "lines",     "editor",  "page",     "buffer",    "newline", "terminal",  "window",
-    "question",  "between", "under",    "general",   "national", "government", "number",
-    "Nevertheless", "NEED", "Needful",  "keen",      "engine",  "engineer",  "screen",
-    "sentence",  "entered", "beneath",  "evening",   "environment", "Indeed", "Needham",
-    "ending",    "dinner",  "linen",    "eleven",    "seventeen", "nineteen", "tenement"};
+    "the",          "of",      "and",     "to",      "in",          "is",         "that",
+    "for",          "it",      "as",      "was",     "with",        "be",         "by",
+    "on",           "not",     "he",      "this",    "are",         "or",         "his",
+    "from",         "at",      "which",   "but",     "have",        "an",         "had",
+    "they",         "you",     "were",    "their",   "one",         "all",        "we",
+    "can",          "her",     "has",     "there",   "been",        "if",         "more",
+    "when",         "will",    "would",   "who",     "so",          "no",         "need",
+    "needs",        "noodle",  "nee",     "needl",   "nettle",      "kneel",      "knee",
+    "lines",        "editor",  "page",    "buffer",  "newline",     "terminal",   "window",
+    "question",     "between", "under",   "general", "national",    "government", "number",
+    "Nevertheless", "NEED",    "Needful", "keen",    "engine",      "engineer",   "screen",
+    "sentence",     "entered", "beneath", "evening", "environment", "Indeed",     "Needham",
+    "ending",       "dinner",  "linen",   "eleven",  "seventeen",   "nineteen",   "tenement"};
 constexpr unsigned WORD_COUNT = sizeof WORDS / sizeof WORDS[0];
 const char* const NEEDLES[] = {"needle", "NEEDLE", "Needle", "nEEdle", "needLE", "neEDle"};
 
@@ -114,8 +115,10 @@ void redirect(const char* path, int fd, int flags) {
     std::perror(path);
     _exit(127);
   }
-  dup2(opened, fd);
-  close(opened);
+  if (opened != fd) {
+    dup2(opened, fd);
+    close(opened);
+  }
 }
 
 int run(const char* in, const char* out, char** argv) {

@@ -11,7 +11,8 @@
 # another; the runs of the different programs are interleaved.
 #
 #   W1  copy-through: orvi with EX$$, against dd bs=1M conv=fsync (and cat)
-#   W2  replace everywhere: <FNneedle$pin$>$$EX$$, against sed (and ed)
+#   W2  replace everywhere: <FNneedle$pin$>$$EX$$, against sed (and ed, on
+#       the small file only: ed needs minutes for the large one)
 #   W3  search for an absent string: NXYZZY$$EX$$, against W1
 #   W4  peak resident size of orvi on a small and on the large file
 #   console: write calls of HT on one page under a pseudo-terminal (strace)
@@ -26,7 +27,7 @@ while getopts "n:m:b:" opt; do
     n) runs=$OPTARG ;;
     m) megabytes=$OPTARG ;;
     b) orvi=$OPTARG ;;
-    *) sed -n '5,6p' "$0" >&2; exit 2 ;;
+    *) sed -n '5p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -61,8 +62,9 @@ echo "$(nproc) cores; $megabytes MB file, $needles needles; $runs runs of each"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# The expected result of W2, made once, outside the timings.
+# The expected results of W2, made once, outside the timings.
 sed 's/needle/pin/gI' large.txt >expected.w2
+sed 's/needle/pin/gI' small.txt >expected-small.w2
 [ "$(grep -ci needle expected.w2 || true)" = 0 ] || fail "sed left a needle"
 
 # timed NAME STDIN STDOUT PROGRAM...: one run after a sync; the seconds go
@@ -107,15 +109,17 @@ for ((r = 1; r <= runs; r++)); do
   peer_run cat large.txt large.txt out cat large.txt
   orvi_run orvi-w2 w2.keys large.txt expected.w2
   peer_run sed expected.w2 large.txt out sed 's/needle/pin/gI' large.txt
-  if [ $have_ed = yes ]; then
-    rm -f out
-    cp large.txt out
-    timed ed w2.ed /dev/null ed -s out
-    cmp -s out expected.w2 || fail "ed: output differs"
-    rm -f out
-  fi
   orvi_run orvi-w3 w3.keys large.txt large.txt
   orvi_run orvi-small w1.keys small.txt small.txt
+  # ed takes minutes on the large file: it is compared on the small one.
+  orvi_run orvi-w2-small w2.keys small.txt expected-small.w2
+  if [ $have_ed = yes ]; then
+    rm -f out
+    cp small.txt out
+    timed ed w2.ed /dev/null ed -s out
+    cmp -s out expected-small.w2 || fail "ed: output differs"
+    rm -f out
+  fi
   echo "  run $r of $runs done" >&2
 done
 
@@ -126,12 +130,12 @@ ratio() { awk -v a="$(median "$1.times")" -v b="$(median "$2.times")" 'BEGIN {pr
 check() { awk -v r="$1" -v g="$2" 'BEGIN {print (r <= g) ? "ok" : "MISSED"}'; }
 
 echo
-printf '%-11s %9s %9s %9s %10s\n' program median min max "peak KB"
-names="orvi-w1 dd cat orvi-w2 sed"
+printf '%-14s %9s %9s %9s %10s\n' program median min max "peak KB"
+names="orvi-w1 dd cat orvi-w2 sed orvi-w3 orvi-small orvi-w2-small"
 [ $have_ed = yes ] && names="$names ed"
-for n in $names orvi-w3 orvi-small; do
+for n in $names; do
   read -r m lo hi <<<"$(stats "$n.times")"
-  printf '%-11s %8ss %8ss %8ss %10s\n' "$n" "$m" "$lo" "$hi" "$(sort -n "$n.rss" | tail -1)"
+  printf '%-14s %8ss %8ss %8ss %10s\n' "$n" "$m" "$lo" "$hi" "$(sort -n "$n.rss" | tail -1)"
 done
 echo
 w1=$(ratio orvi-w1 dd)
@@ -141,10 +145,10 @@ echo "W1 orvi / dd conv=fsync  $w1  (goal <= 1.2: $(check "$w1" 1.2))"
 echo "   orvi / cat            $(ratio orvi-w1 cat)"
 echo "   dd / cat              $(ratio dd cat)"
 echo "W2 orvi / sed            $w2  (goal <= 0.5: $(check "$w2" 0.5))"
-[ $have_ed = yes ] && echo "   orvi / ed             $(ratio orvi-w2 ed)"
+[ $have_ed = yes ] && echo "   orvi / ed             $(ratio orvi-w2-small ed)  ($((megabytes / 16)) MB file)"
 echo "W3 orvi W3 / orvi W1     $w3  (goal <= 1.5: $(check "$w3" 1.5))"
 rss_large=$(cat orvi-w1.rss orvi-w2.rss orvi-w3.rss | sort -n | tail -1)
-rss_small=$(sort -n orvi-small.rss | tail -1)
+rss_small=$(cat orvi-small.rss orvi-w2-small.rss | sort -n | tail -1)
 echo "W4 peak KB, $megabytes MB file: $rss_large; $((megabytes / 16)) MB file: $rss_small" \
   "(goal <= 4096: $(check "$rss_large" 4096))"
 if [ -x /usr/bin/time ]; then
@@ -159,8 +163,9 @@ fi
 # per line (a line end is followed by a key test), not one per character.
 if command -v strace >/dev/null; then
   head -c 100000 large.txt >page.txt
-  "$tool" pty 'HT$$' 'EF$$' strace -o strace.log -e trace=write "$orvi" page.txt >screen.log || true
-  "$tool" pty 'Z=$$' 'EF$$' "$orvi" page.txt >z.log || true
+  # ^C leaves the file as it was.
+  "$tool" pty 'HT$$' '^C$$' strace -o strace.log -e trace=write "$orvi" page.txt >screen.log || true
+  "$tool" pty 'Z=$$' '^C$$' "$orvi" page.txt >z.log || true
   z=$(tr -d '\r' <z.log | grep -x '[0-9]*' | head -1)
   lines=$(head -c "$z" page.txt | tr -cd '\n' | wc -c)
   writes=$(grep -c '^write(2,' strace.log || true)
