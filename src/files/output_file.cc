@@ -18,7 +18,12 @@ void OutputFile::put(const unsigned char* bytes, std::size_t size) {
 
 void OutputFile::flush() {
   if (length == 0) return;
-  if (!write_all(*fs, fd, data, length)) {
+  if (write_all(*fs, fd, data, length)) {
+    // The disk starts on this block while the next pages are made, instead
+    // of taking the whole file at the final sync.
+    fs->start_writeback(fd, static_cast<long>(written), static_cast<long>(length));
+    written += length;
+  } else {
     error_indicator = true;
     failed = true;
   }

@@ -19,6 +19,8 @@ struct OutputFile {
 
   unsigned char data[BLOCK];
   std::size_t length = 0;
+  /// Bytes written to the file so far.
+  std::size_t written = 0;
 
   /// Appends bytes, writing the block out each time it is full.
   void put(const unsigned char* bytes, std::size_t size);

@@ -48,6 +48,10 @@ void query_end_of_input(Pages& pages, Console& console) {
 }  // namespace
 
 void read_page(TextBuffer& buffer, Pages& pages, Console& console) {
+  // Paging can go on for long (N, FN, EX on a large file), and an interrupt
+  // ends the program without a chance to show what the console collected:
+  // it is shown before every page moves.
+  console.flush();
   InputFile& in = pages.input;
   const int z_at_start = buffer.z;
   for (;;) {
@@ -105,6 +109,7 @@ void read_page(TextBuffer& buffer, Pages& pages, Console& console) {
 }
 
 void write_page(TextBuffer& buffer, Pages& pages, Console& console) {
+  console.flush();
   OutputFile& out = pages.output;
   // The error indicator is looked at before every character: once a write
   // has failed, the rest of this page is dropped.

@@ -40,6 +40,10 @@ class FileSystem {
   virtual long read(int fd, void* data, unsigned long size) = 0;
   virtual long write(int fd, const void* data, unsigned long size) = 0;
   virtual int sync(int fd) = 0;
+  /// Asks the system to start writing bytes [offset, offset + size) of fd
+  /// to the disk without waiting, so that a later sync has less to do. Only
+  /// a hint: what it returns changes nothing.
+  virtual int start_writeback(int /*fd*/, long /*offset*/, long /*size*/) { return 0; }
   virtual int close(int fd) = 0;
   virtual int truncate(int fd) = 0;
   /// The current position of fd, as lseek(fd, 0, SEEK_CUR).

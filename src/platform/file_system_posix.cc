@@ -54,6 +54,14 @@ class PosixFileSystem : public FileSystem {
   int sync(int fd) override {
     return retry([&] { return ::fsync(fd); });
   }
+  int start_writeback(int fd, long offset, long size) override {
+#if defined(SYNC_FILE_RANGE_WRITE)
+    return ::sync_file_range(fd, offset, size, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd, (void)offset, (void)size;
+    return 0;
+#endif
+  }
   int close(int fd) override { return ::close(fd); }
   int truncate(int fd) override {
     return retry([&] { return ::ftruncate(fd, 0); });
