@@ -44,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"K_BetweenCrAndLf", AB_CD, 3, "K$", "ab\r", 3, "", PROCEED},
         CommandCase{"K_AtTheEnd", AB_CD, 6, "K$", AB_CD, 6, "", PROCEED},
         CommandCase{"K_CrAtTheEnd", "ab\r", 0, "K$", "", 0, "", PROCEED},
+        CommandCase{"K_CrAtZWithOldLfBehindIt", "ab\r\n", 4, "-DJK$", "", 0, "", PROCEED},
         CommandCase{"K_Character141", "ab\x8d\ncd", 0, "K$", "cd", 0, "", PROCEED},
         CommandCase{"K_TwoOfThree", THREE_LINES, 0, "2K$", "three", 0, "", PROCEED},
         // K backward: the scan starts at the second character before the

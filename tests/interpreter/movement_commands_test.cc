@@ -75,6 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"L_0LAfterLoneCrStays", "ab\rcd", 3, "0L$", "ab\rcd", 3, "", PROCEED},
         CommandCase{"L_LOverLoneCr", "ab\rcd", 0, "L$", "ab\rcd", 3, "", PROCEED},
         CommandCase{"L_LastCharacterCrIsNeverSteppedOver", "ab\r", 0, "L$", "ab\r", 2, "", PROCEED},
+        // -D leaves the old LF behind Z in memory; it is not part of the
+        // buffer and so no line end.
+        CommandCase{"L_0LAfterCrAtZ", "ab\r\n", 4, "-D0L$", "ab\r", 3, "", PROCEED},
         CommandCase{"L_CrLfAtTheEndReachesZ", "ab\r\n", 0, "L$", "ab\r\n", 4, "", PROCEED},
         // Line ends are recognised by their low seven bits.
         CommandCase{"L_Character141EndsALine", "ab\x8d\ncd", 0, "L$", "ab\x8d\ncd", 4, "", PROCEED},

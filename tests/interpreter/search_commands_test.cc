@@ -52,6 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"S_OnEmptyBuffer", "", 0, "Sa$", "", 0, failure("a"), ABANDON},
         CommandCase{"S_FailureAbandonsTheRest", "abc", 1, "Sx$2C$", "abc", 0, failure("x"),
                     ABANDON},
+        // The message shows the string as "%s" does: up to a NUL (a typed ^@).
+        CommandCase{"S_FailureShowsTheStringUpToANul", "abc", 0, std::string("Sx\0y$", 5), "abc", 0,
+                    failure("x"), ABANDON},
+        CommandCase{"S_NulIsSearchedFor", std::string("a\0b", 3), 0, std::string("S\0b$", 4),
+                    std::string("a\0b", 3), 3, "", PROCEED},
         // Only a-z are folded; every other byte matches only itself.
         CommandCase{"S_193NotFoundByCapital", "x\xc1y", 0, "SA$", "x\xc1y", 0, failure("A"),
                     ABANDON},

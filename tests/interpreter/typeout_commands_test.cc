@@ -35,6 +35,11 @@ INSTANTIATE_TEST_SUITE_P(
         // With the pointer between a CR and its LF, T types the LF, which
         // shows as a new line after the echoed "$", and the next line.
         CommandCase{"T_BetweenCrAndLf", AB_CD, 3, "T$", AB_CD, 3, "\ncd", PROCEED},
+        // After -D the old LF still lies behind Z in memory. T must not type
+        // it: a typed LF would leave last_typed an LF, and the LF typed by
+        // the second T would then show as a new line.
+        CommandCase{"T_CrAtZWithOldLfBehindIt", "ab\r\n", 4, "-DJTZJ10I$RT$", "ab\r\n", 3, "ab\n",
+                    PROCEED},
         CommandCase{"T_Character141EndsTheLine",
                     "ab\x8d"
                     "cd",
