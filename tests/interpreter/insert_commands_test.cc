@@ -55,17 +55,41 @@ INSTANTIATE_TEST_SUITE_P(
     orvi_test::case_name);
 
 // The path a user takes: the keys go through read_command, which stores a
-// typed CR as CR LF, and the string is then executed.
-TEST(InsertTyped, CarriageReturnInTheTextIsInsertedAsCrLf) {
-  EditorHarness h("", orvi_test::esc("Iab\rcd$$"));
+// typed CR as CR LF (and keeps only the CR of a line that ^U cut back to),
+// and the string is then executed.
+struct TypedCase {
+  const char* name;
+  std::string keys;  ///< "$" is ESC
+  std::string want_buffer;
+  int want_pointer;
+  std::string want_output;
+};
+
+std::ostream& operator<<(std::ostream& os, const TypedCase& c) { return os << c.name; }
+
+class InsertTyped : public testing::TestWithParam<TypedCase> {};
+
+TEST_P(InsertTyped, StoresWhatReadCommandStored) {
+  const TypedCase& c = GetParam();
+  EditorHarness h("", orvi_test::esc(c.keys));
   h.set_buffer("xy", 1);
   ASSERT_TRUE(orvi::read_command(h.console(), h.editor().command));
   h.editor().command.command_pos = 0;
   EXPECT_EQ(orvi::execute_command_string(h.editor()), orvi::Step::proceed);
-  EXPECT_EQ(h.buffer(), "xab\r\ncdy");
-  EXPECT_EQ(h.pointer(), 7);
-  EXPECT_EQ(h.transcript(), "*Iab\ncd$$\n");
+  EXPECT_EQ(h.buffer(), c.want_buffer);
+  EXPECT_EQ(h.pointer(), c.want_pointer);
+  EXPECT_EQ(h.transcript(), c.want_output);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, InsertTyped,
+    testing::Values(TypedCase{"CrIsInsertedAsCrLf", "Iab\rcd$$", "xab\r\ncdy", 7, "*Iab\ncd$$\n"},
+                    TypedCase{"LineCutBackByCtrlUKeepsOnlyItsCr",
+                              "Iab\rzz\x15"
+                              "cd$$",
+                              "xab\rcdy", 6, "*Iab\nzz^U\ncd$$\n"},
+                    TypedCase{"TabKeyInsertsATab", "\tab$$", "x\taby", 4, "*\tab$$\n"}),
+    [](const testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
 
 // An insertion that would make Z exceed BUFFER_SIZE inserts nothing.
 struct FullCase {
