@@ -41,9 +41,7 @@ struct CommandCase {
   orvi::Step want_step;     ///< how the command string ended
 };
 
-inline std::ostream& operator<<(std::ostream& os, const CommandCase& c) {
-  return os << c.name;
-}
+inline std::ostream& operator<<(std::ostream& os, const CommandCase& c) { return os << c.name; }
 
 inline std::string case_name(const testing::TestParamInfo<CommandCase>& info) {
   return info.param.name;
