@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "interpreter/commands.h"
@@ -15,10 +16,11 @@ bool search_arg_ok(Editor& editor) {
   return false;
 }
 
+// The string is shown as a C string: a NUL in it (a typed ^@) ends it.
 Step search_failure(Editor& editor, int start, int end) {
+  const char* s = reinterpret_cast<const char*>(editor.command.command + start);
   std::string message = "?SRH, Search failure '";
-  message.append(reinterpret_cast<const char*>(editor.command.command + start),
-                 static_cast<std::size_t>(end - start));
+  message.append(s, std::find(s, s + (end - start), '\0'));
   message += "'\n\a";
   editor.console.print(message.data(), message.size());
   return Step::abandon;
