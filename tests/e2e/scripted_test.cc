@@ -18,6 +18,7 @@ namespace {
 
 using orvi_e2e::files_in;
 using orvi_e2e::kBanner;
+using orvi_e2e::same_files;
 using orvi_test::esc;
 
 const std::string kLetter = "Dear John,\r\nbye\r\n";
@@ -112,7 +113,7 @@ TEST_P(Scripted, TranscriptFilesAndStatus) {
   EXPECT_EQ(r.status, c.status);
   EXPECT_EQ(r.console, kBanner + c.transcript);
   EXPECT_EQ(r.output, "");
-  EXPECT_EQ(files_in(dir.path()), c.files_after);
+  EXPECT_TRUE(same_files(files_in(dir.path()), c.files_after));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, Scripted, testing::ValuesIn(script_cases()),
