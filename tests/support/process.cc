@@ -268,15 +268,15 @@ void PtySession::send(const std::string& keys) {
 
 void PtySession::send_signal(int signal) { ::kill(pid_, signal); }
 
-void PtySession::read_available(int timeout_ms) {
+void PtySession::read_available(int timeout_ms, std::size_t max_read) {
   struct pollfd p = {master_, POLLIN, 0};
   if (::poll(&p, 1, timeout_ms) <= 0) return;
   char buf[65536];
-  const ssize_t n = ::read(master_, buf, sizeof buf);
+  const ssize_t n = ::read(master_, buf, std::min(sizeof buf, max_read));
   if (n > 0) screen_.append(buf, static_cast<std::size_t>(n));
 }
 
-bool PtySession::wait_for(const std::string& text, int timeout_ms) {
+bool PtySession::wait_for(const std::string& text, int timeout_ms, std::size_t max_read) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
     const std::size_t at = screen_.find(text, consumed_);
@@ -285,7 +285,7 @@ bool PtySession::wait_for(const std::string& text, int timeout_ms) {
       return true;
     }
     if (std::chrono::steady_clock::now() > deadline) return false;
-    read_available(50);
+    read_available(50, max_read);
   }
 }
 

@@ -83,8 +83,12 @@ class PtySession {
   void send(const std::string& keys);
   /// Reads until `text` shows in what the terminal showed after the end of
   /// the previous successful wait; false after `timeout_ms`. A successful
-  /// wait consumes everything up to the end of `text`.
-  bool wait_for(const std::string& text, int timeout_ms = 30000);
+  /// wait consumes everything up to the end of `text`. Each read takes at
+  /// most `max_read` bytes: a small one leaves a long typeout blocked on the
+  /// terminal, so that keys sent next arrive while it is still going.
+  bool wait_for(const std::string& text, int timeout_ms = 30000, std::size_t max_read = 65536);
+  /// The position in screen() up to which waits have consumed.
+  std::size_t consumed() const { return consumed_; }
   /// What the terminal showed after the end of the previous successful wait.
   std::string unconsumed() const { return screen_.substr(consumed_); }
   /// Everything read from the terminal so far.
@@ -103,7 +107,7 @@ class PtySession {
   struct termios terminal_attributes() const;
 
  private:
-  void read_available(int timeout_ms);
+  void read_available(int timeout_ms, std::size_t max_read = 65536);
   pid_t pid_ = -1;
   int master_ = -1;
   int slave_ = -1;  // kept open, so the settings outlive the program
