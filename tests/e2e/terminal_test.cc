@@ -68,15 +68,24 @@ class Terminal : public testing::Test {
     ASSERT_TRUE(pty_->wait_for(kShownBanner + "*")) << pty_->screen();
   }
 
-  // Types keys ("$" for ESC) at the prompt and waits for what they show.
+  // Types keys ("$" for ESC) and waits for what they show and for the
+  // editor to await the next key, so that no key is typed ahead.
   void type(const std::string& keys, const std::string& shown) {
+    pty_->send(esc(keys));
+    ASSERT_TRUE(pty_->wait_for(shown)) << testing::PrintToString(pty_->unconsumed());
+    ASSERT_TRUE(pty_->wait_until_awaiting_key());
+  }
+
+  // Types keys that start a long typeout and waits for their echo only.
+  void start_typeout(const std::string& keys, const std::string& shown) {
     pty_->send(esc(keys));
     ASSERT_TRUE(pty_->wait_for(shown)) << testing::PrintToString(pty_->unconsumed());
   }
 
   // Ends with EX and checks the status and the restored terminal.
   void end_with_ex() {
-    type("EX$$", "EX$$\r\n[Eof]\r\n");
+    pty_->send(esc("EX$$"));
+    ASSERT_TRUE(pty_->wait_for("EX$$\r\n[Eof]\r\n")) << pty_->unconsumed();
     const auto r = pty_->wait_exit();
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(pty_->terminal_settings(), pty_->settings_before_start());
@@ -160,7 +169,7 @@ TEST_F(Terminal, CtrlUKillsTheLine) {
 // the next prompt.
 TEST_F(Terminal, KeysTypedAheadOfThePromptAreDiscarded) {
   start(std::string(32000, 'x'));
-  type("3<HT>$$", "3<HT>$$\r\n");
+  start_typeout("3<HT>$$", "3<HT>$$\r\n");
   const std::size_t typeout_start = pty_->consumed();
   // Reading little at a time keeps most of the typeout blocked on the
   // terminal, so the keys below arrive before it ends.
@@ -170,8 +179,7 @@ TEST_F(Terminal, KeysTypedAheadOfThePromptAreDiscarded) {
   const std::size_t typeout_end = pty_->consumed() - 1;
   EXPECT_TRUE(same_text(pty_->screen().substr(typeout_start, typeout_end - typeout_start),
                         std::string(3 * 32000, 'x')));
-  type("Z=$$", "Z=$$\r\n");
-  ASSERT_TRUE(pty_->wait_for("*"));
+  type("Z=$$", "Z=$$\r\n32000\r\n*");
   EXPECT_EQ(pty_->screen().substr(typeout_end), "*Z=$$\r\n32000\r\n*");
   end_with_ex();
   EXPECT_EQ(text_of("a.txt"), std::string(32000, 'x'));
@@ -201,7 +209,7 @@ TEST_F(Terminal, CtrlOStopsTheTypeoutUntilTheNextPrompt) {
   std::string buffer = file.substr(0, 534 * 40);
   for (int i = 0; i < 106; ++i) buffer += added + "\r\n";
 
-  type("HT$$", "HT$$\r\n");
+  start_typeout("HT$$", "HT$$\r\n");
   const std::size_t typeout_start = pty_->consumed();
   ASSERT_TRUE(pty_->wait_for("line 0000", 30000, 64));
   pty_->send("\x0f");
@@ -212,7 +220,7 @@ TEST_F(Terminal, CtrlOStopsTheTypeoutUntilTheNextPrompt) {
   EXPECT_EQ(buffer.compare(0, stopped.size(), stopped), 0) << "not a part of the buffer";
   EXPECT_EQ(stopped.substr(stopped.size() - 2), "\r\n") << "not stopped at a line end";
 
-  type("HT$$", "HT$$\r\n");
+  start_typeout("HT$$", "HT$$\r\n");
   const std::size_t again_start = pty_->consumed();
   ASSERT_TRUE(pty_->wait_for(buffer.substr(buffer.size() - 200) + "*"));
   EXPECT_TRUE(

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 namespace orvi_test {
@@ -313,6 +315,21 @@ ProcessResult PtySession::wait_exit(int timeout_ms) {
   }
   result_.console = screen_;
   return result_;
+}
+
+bool PtySession::wait_until_awaiting_key(int timeout_ms) const {
+  // A task blocked in a system call shows its number and arguments there:
+  // a read of descriptor 0 is the wait for a key.
+  const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
+  const std::string reading = std::to_string(SYS_read) + " 0x0 ";
+  return wait_until(
+      [&] {
+        std::ifstream in(path);
+        std::string line;
+        std::getline(in, line);
+        return line.compare(0, reading.size(), reading) == 0;
+      },
+      timeout_ms);
 }
 
 struct termios PtySession::terminal_attributes() const {

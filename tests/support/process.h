@@ -87,6 +87,11 @@ class PtySession {
   /// most `max_read` bytes: a small one leaves a long typeout blocked on the
   /// terminal, so that keys sent next arrive while it is still going.
   bool wait_for(const std::string& text, int timeout_ms = 30000, std::size_t max_read = 65536);
+  /// Waits until the program is blocked reading a key from the terminal,
+  /// as the system shows it; false after `timeout_ms`. The echo of a new
+  /// line or a tab comes before the editor looks for a key typed ahead (and
+  /// drops it), so a test that types on after such an echo waits for this.
+  bool wait_until_awaiting_key(int timeout_ms = 30000) const;
   /// The position in screen() up to which waits have consumed.
   std::size_t consumed() const { return consumed_; }
   /// What the terminal showed after the end of the previous successful wait.
