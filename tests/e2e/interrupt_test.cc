@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <cstdio>
 #include <fstream>
@@ -22,21 +23,28 @@ using orvi_test::PtySession;
 
 const std::string kShownBanner = "ORVI ver X1.04\r\n";
 
-// Lines of 64 characters with CR LF ends; a block holds whole lines.
+// Lines of 64 characters with CR LF ends, and a form feed after every
+// fourth line, so that EX writes many short pages and prints "[Page]" after
+// each one. A block holds whole pages.
 constexpr long kLineLength = 64;
-constexpr long kLinesPerBlock = 16384;  // 1 MiB
-constexpr long kBlocks = 100;           // 100 MiB
-constexpr long kFileSize = kLineLength * kLinesPerBlock * kBlocks;
+constexpr long kLinesPerPage = 4;
+constexpr long kPageLength = kLineLength * kLinesPerPage + 1;
+constexpr long kPagesPerBlock = 4096;
+constexpr long kBlocks = 100;  // 100 blocks of about 1 MB
+constexpr long kFileSize = kPageLength * kPagesPerBlock * kBlocks;
 
-std::string block_of_lines(long block) {
+std::string block_of_pages(long block) {
   std::string s;
-  s.reserve(kLineLength * kLinesPerBlock);
+  s.reserve(kPageLength * kPagesPerBlock);
   char line[kLineLength + 1];
-  for (long i = 0; i < kLinesPerBlock; ++i) {
-    std::snprintf(line, sizeof line,
-                  "line %010ld of a large file that EX is to copy............\r\n",
-                  block * kLinesPerBlock + i);
-    s.append(line, kLineLength);
+  for (long p = 0; p < kPagesPerBlock; ++p) {
+    for (long i = 0; i < kLinesPerPage; ++i) {
+      std::snprintf(line, sizeof line,
+                    "line %010ld of a large file that EX is to copy............\r\n",
+                    (block * kPagesPerBlock + p) * kLinesPerPage + i);
+      s.append(line, kLineLength);
+    }
+    s += '\f';
   }
   return s;
 }
@@ -44,19 +52,19 @@ std::string block_of_lines(long block) {
 void write_large_file(const std::string& path) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   for (long b = 0; b < kBlocks; ++b) {
-    const std::string block = block_of_lines(b);
+    const std::string block = block_of_pages(b);
     out.write(block.data(), static_cast<std::streamsize>(block.size()));
   }
   ASSERT_TRUE(out.good());
 }
 
-// Compares a block at a time, so that no 100 MiB strings are needed.
+// Compares a block at a time, so that no 100 MB strings are needed.
 testing::AssertionResult holds_the_large_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  std::string block(kLineLength * kLinesPerBlock, '\0');
+  std::string block(kPageLength * kPagesPerBlock, '\0');
   for (long b = 0; b < kBlocks; ++b) {
     in.read(block.data(), static_cast<std::streamsize>(block.size()));
-    if (in.gcount() != static_cast<std::streamsize>(block.size()) || block != block_of_lines(b)) {
+    if (in.gcount() != static_cast<std::streamsize>(block.size()) || block != block_of_pages(b)) {
       return testing::AssertionFailure() << path << " differs in block " << b;
     }
   }
@@ -91,6 +99,9 @@ class InterruptedEx : public testing::TestWithParam<Interrupt> {};
 
 // Once EX has begun to write the output, the interrupt abandons the edit:
 // status 0, no output left, the input as it was, the terminal restored.
+// The test reads nothing from the terminal while EX runs, so the "[Page]"
+// messages fill it and EX waits, with part of the file written, until the
+// interrupt comes: however slow the machine, the interrupt is not late.
 TEST_P(InterruptedEx, LeavesTheInputAndNoOutput) {
   orvi_test::TempDir dir;
   const std::string input = dir.file("big.txt");
@@ -103,11 +114,14 @@ TEST_P(InterruptedEx, LeavesTheInputAndNoOutput) {
   ASSERT_EQ(size_of(output), 0);
   pty.send(esc("EX$$"));
   ASSERT_TRUE(orvi_test::wait_until([&] { return size_of(output) > 0; }));
+  ASSERT_TRUE(pty.wait_until_blocked_in(SYS_write, 2));
+  EXPECT_LT(size_of(output), kFileSize / 2);
   interrupt(pty, GetParam());
   const auto r = pty.wait_exit();
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.console.find("[Eof]"), std::string::npos) << "EX ended before the interrupt";
+  EXPECT_NE(r.console.find("EX$$\r\n[Page]\r\n[Page]\r\n"), std::string::npos);
+  EXPECT_EQ(r.console.find("[Eof]"), std::string::npos);
   EXPECT_EQ(pty.terminal_settings(), pty.settings_before_start());
   EXPECT_FALSE(orvi_test::file_exists(output));
   EXPECT_FALSE(orvi_test::file_exists(dir.file("big.bak")));

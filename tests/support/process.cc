@@ -318,16 +318,22 @@ ProcessResult PtySession::wait_exit(int timeout_ms) {
 }
 
 bool PtySession::wait_until_awaiting_key(int timeout_ms) const {
-  // A task blocked in a system call shows its number and arguments there:
-  // a read of descriptor 0 is the wait for a key.
+  return wait_until_blocked_in(SYS_read, 0, timeout_ms);
+}
+
+bool PtySession::wait_until_blocked_in(long number, int fd, int timeout_ms) const {
+  // A task blocked in a system call shows its number and arguments there,
+  // the descriptor first.
   const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
-  const std::string reading = std::to_string(SYS_read) + " 0x0 ";
+  char prefix[64];
+  std::snprintf(prefix, sizeof prefix, "%ld 0x%x ", number, static_cast<unsigned>(fd));
+  const std::string blocked = prefix;
   return wait_until(
       [&] {
         std::ifstream in(path);
         std::string line;
         std::getline(in, line);
-        return line.compare(0, reading.size(), reading) == 0;
+        return line.compare(0, blocked.size(), blocked) == 0;
       },
       timeout_ms);
 }

@@ -92,6 +92,9 @@ class PtySession {
   /// line or a tab comes before the editor looks for a key typed ahead (and
   /// drops it), so a test that types on after such an echo waits for this.
   bool wait_until_awaiting_key(int timeout_ms = 30000) const;
+  /// Waits until the program is blocked in the system call `number` (such
+  /// as SYS_write) on descriptor `fd`; false after `timeout_ms`.
+  bool wait_until_blocked_in(long number, int fd, int timeout_ms = 30000) const;
   /// The position in screen() up to which waits have consumed.
   std::size_t consumed() const { return consumed_; }
   /// What the terminal showed after the end of the previous successful wait.
