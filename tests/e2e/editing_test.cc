@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 // first line end after 21332 characters.
 std::string numbered_lines(int count) {
   std::string s;
-  char line[16];
+  char line[32];
   for (int i = 0; i < count; ++i) {
     std::snprintf(line, sizeof line, "line %04d\r\n", i);
     s += line;
