@@ -287,3 +287,50 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A script shows exactly what a user at a terminal sees who types the same
+// keys (there, output processing turns each "\n" into "\r\n").
+TEST(ScriptAndTerminal, ShowTheSameTranscript) {
+  const std::vector<std::string> strings = {
+      "HT$$", "SJohn$0TT$$", "-4DIJane$V$$", "x$$", "40000=-=$$", "^X$$", "I\x01\x7f\x02$$",
+      "$$",   "5R",          "Z=$$",         "EX$$"};
+  std::string script;
+  for (const std::string& s : strings) script += s;
+  const std::string text = "Dear John,\r\nbye\r\n";
+
+  orvi_test::TempDir piped_dir;
+  orvi_test::write_file(piped_dir.file("a.txt"), text);
+  const auto piped =
+      orvi_test::run_piped({orvi_test::orvi_binary(), "a.txt"}, esc(script), piped_dir.path());
+  ASSERT_EQ(piped.status, 0);
+
+  orvi_test::TempDir pty_dir;
+  orvi_test::write_file(pty_dir.file("a.txt"), text);
+  PtySession pty({orvi_test::orvi_binary(), "a.txt"}, pty_dir.path());
+  ASSERT_TRUE(pty.wait_for(kShownBanner + "*"));
+  for (std::size_t i = 0; i + 1 < strings.size(); ++i) {
+    pty.send(esc(strings[i]));
+    // The next prompt, or, inside a command string, the echo of its keys.
+    if (strings[i].size() >= 2 && strings[i].compare(strings[i].size() - 2, 2, "$$") == 0) {
+      ASSERT_TRUE(pty.wait_for("*")) << strings[i];
+    } else {
+      ASSERT_TRUE(pty.wait_for(strings[i])) << strings[i];
+    }
+  }
+  pty.send(esc(strings.back()));
+  ASSERT_TRUE(pty.wait_for("[Eof]\r\n"));
+  EXPECT_EQ(pty.wait_exit().status, 0);
+
+  std::string expected;
+  for (char c : piped.console) {
+    if (c == '\n') expected += '\r';
+    expected += c;
+  }
+  EXPECT_EQ(pty.screen(), expected);
+  EXPECT_EQ(orvi_test::read_file(pty_dir.file("a.txt")),
+            orvi_test::read_file(piped_dir.file("a.txt")));
+}
+
+}  // namespace
