@@ -334,3 +334,65 @@ TEST(ScriptAndTerminal, ShowTheSameTranscript) {
 }
 
 }  // namespace
+
+namespace {
+
+struct StartupError {
+  const char* name;
+  std::vector<std::string> args;
+  std::string shown;
+};
+
+void PrintTo(const StartupError& e, std::ostream* os) { *os << e.name; }
+
+class StartupErrors : public testing::TestWithParam<StartupError> {};
+
+// A start on a terminal that fails leaves the terminal as it was.
+TEST_P(StartupErrors, LeaveTheTerminalAsItWas) {
+  const StartupError& e = GetParam();
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("a.txt"), "abc\r\n");
+  std::vector<std::string> args = {orvi_test::orvi_binary()};
+  args.insert(args.end(), e.args.begin(), e.args.end());
+  const struct termios settings = users_settings();
+  PtySession pty(args, dir.path(), &settings);
+  ASSERT_TRUE(pty.wait_for(e.shown));
+  const auto r = pty.wait_exit();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.console, kShownBanner + e.shown);
+  EXPECT_EQ(pty.terminal_settings(), pty.settings_before_start());
+  const std::map<std::string, std::string> after = {{"a.txt", "abc\r\n"}};
+  EXPECT_TRUE(same_files(files_in(dir.path()), after));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, StartupErrors,
+    testing::Values(StartupError{"NoFile", {}, "?NFI, No file for input\r\n\a"},
+                    StartupError{
+                        "TwoFiles", {"a.txt", "b.txt"}, "? What does 'B.TXT' mean ?\r\n\a"},
+                    StartupError{"FileNotFound", {"b.txt"}, "?FNF, File not found 'B.TXT'\r\n\a"}),
+    [](const testing::TestParamInfo<StartupError>& info) { return std::string(info.param.name); });
+
+// Closing the terminal (its window, say) while the editor awaits a key
+// abandons the edit: no output left, the input and the backup as they were.
+// The hang-up is both a SIGHUP (status 0) and the end of the keyboard's
+// input (status 1); which of the two the editor sees first is up to the
+// system.
+TEST(TerminalGone, HangUpAbandonsTheEdit) {
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("a.txt"), "abc\r\n");
+  orvi_test::write_file(dir.file("a.bak"), "old\r\n");
+  PtySession pty({orvi_test::orvi_binary(), "a.txt"}, dir.path());
+  ASSERT_TRUE(pty.wait_for(kShownBanner + "*"));
+  pty.send(esc("IX$$"));
+  ASSERT_TRUE(pty.wait_for("IX$$\r\n*"));
+  ASSERT_TRUE(pty.wait_until_awaiting_key());
+  pty.hang_up();
+  const auto r = pty.wait_exit();
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_TRUE(r.status == 0 || r.status == 1) << r.status;
+  const std::map<std::string, std::string> after = {{"a.txt", "abc\r\n"}, {"a.bak", "old\r\n"}};
+  EXPECT_TRUE(same_files(files_in(dir.path()), after));
+}
+
+}  // namespace

@@ -270,7 +270,16 @@ void PtySession::send(const std::string& keys) {
 
 void PtySession::send_signal(int signal) { ::kill(pid_, signal); }
 
+void PtySession::hang_up() {
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
+}
+
 void PtySession::read_available(int timeout_ms, std::size_t max_read) {
+  if (master_ < 0) {
+    ::poll(nullptr, 0, timeout_ms);
+    return;
+  }
   struct pollfd p = {master_, POLLIN, 0};
   if (::poll(&p, 1, timeout_ms) <= 0) return;
   char buf[65536];

@@ -105,6 +105,9 @@ class PtySession {
   /// `console` is everything the terminal showed.
   ProcessResult wait_exit(int timeout_ms = 60000);
   pid_t pid() const { return pid_; }
+  /// Closes the terminal's master side, as closing a terminal window does:
+  /// the program's terminal hangs up. Nothing more is read or sent.
+  void hang_up();
   /// Sends a signal to the program.
   void send_signal(int signal);
   /// The terminal's settings in a comparable form.
