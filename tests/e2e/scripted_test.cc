@@ -56,6 +56,14 @@ std::vector<ScriptCase> script_cases() {
        "*20CIX$$\n?POP, pointer off page\n\a*EX$$\n[Eof]\n", 0, replaced_by(kLetter)},
       {"CarriageReturnInsertedAsALineEnd", "IA\rB$$EX$$", "*IA\nB$$\n*EX$$\n[Eof]\n", 0,
        replaced_by("A\r\nBDear John,\r\nbye\r\n")},
+      // No key of a script is ever typed ahead: the key after a new line is
+      // kept, and a ^O there is stored like any other control key.
+      {"KeysAfterANewLineAreKept",
+       "IA\r\x0f"
+       "B$$EX$$",
+       "*IA\n^OB$$\n*EX$$\n[Eof]\n", 0,
+       replaced_by("A\r\n\x0f"
+                   "BDear John,\r\nbye\r\n")},
       {"RuboutInAScript", "IXY\x7f$$EX$$", "*IXY\b \b$$\n*EX$$\n[Eof]\n", 0,
        replaced_by("XDear John,\r\nbye\r\n")},
       // A new line between two command strings is a command of its own: it
