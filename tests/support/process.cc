@@ -4,15 +4,18 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
+#include <utmp.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <stdexcept>
-#include <thread>
 
 namespace orvi_test {
 
@@ -48,6 +51,85 @@ void drain(int fd, std::string* into) {
   }
 }
 
+void write_all(int fd, const std::string& bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the program stopped reading
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+// In the child, after fork: the test runner's signal handling must not leak
+// into the program (an ignored SIGPIPE, say, would survive the exec).
+void reset_signals() {
+  for (int s = 1; s < NSIG; ++s) {
+    if (s != SIGKILL && s != SIGSTOP) ::signal(s, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+[[noreturn]] void exec_in(const std::string& cwd, const std::vector<std::string>& args) {
+  if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+  std::vector<char*> argv = argv_of(args);
+  ::execv(argv[0], argv.data());
+  ::_exit(127);
+}
+
+bool is_closed(const PipeOptions& options, int fd) {
+  const auto& c = options.closed_descriptors;
+  return std::find(c.begin(), c.end(), fd) != c.end();
+}
+
+struct PipedChild {
+  pid_t pid = -1;
+  int input = -1;    // write end of its standard input
+  int console = -1;  // read end of its standard error, -1 when gone
+  int output = -1;   // read end of its standard output
+};
+
+// Starts the program with pipes on 0, 1 and 2, then closes in the child
+// the descriptors that the options name.
+PipedChild spawn_piped(const std::vector<std::string>& args, const std::string& cwd,
+                       const PipeOptions& options) {
+  int in[2], err[2], out[2];
+  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe");
+  }
+  if (options.console_reader_gone) {
+    ::close(err[0]);
+    err[0] = -1;
+  }
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
+    reset_signals();
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    ::close_range(3, ~0U, 0);
+    for (int fd = 0; fd <= 2; ++fd) {
+      if (is_closed(options, fd)) ::close(fd);
+    }
+    exec_in(cwd, args);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  ::close(err[1]);
+  return PipedChild{pid, in[1], err[0], out[0]};
+}
+
+std::string link_target(const std::string& path) {
+  char buf[4096];
+  const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf);
+  return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+}
+
 }  // namespace
 
 std::string orvi_binary() {
@@ -59,64 +141,108 @@ std::string orvi_binary() {
 }
 
 ProcessResult run_piped(const std::vector<std::string>& args, const std::string& input,
-                        const std::string& cwd) {
-  int in[2], err[2], out[2];
-  if (::pipe(in) != 0 || ::pipe(err) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe");
-  const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork");
-  if (pid == 0) {
-    ::dup2(in[0], 0);
-    ::dup2(out[1], 1);
-    ::dup2(err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
-    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-    std::vector<char*> argv = argv_of(args);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(in[0]);
-  ::close(out[1]);
-  ::close(err[1]);
-  ProcessResult result;
-  // Feed the input from a thread so that a program that writes much before
-  // it reads cannot dead-lock with us.
-  std::thread feeder([&] {
-    const char* p = input.data();
-    std::size_t left = input.size();
-    ::signal(SIGPIPE, SIG_IGN);
-    while (left > 0) {
-      const ssize_t n = ::write(in[1], p, left);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      p += n;
-      left -= static_cast<std::size_t>(n);
-    }
-    ::close(in[1]);
-  });
-  std::thread out_reader([&] { drain(out[0], &result.output); });
-  drain(err[0], &result.console);
-  out_reader.join();
-  feeder.join();
-  ::close(out[0]);
-  ::close(err[0]);
-  int raw = 0;
-  while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
-  }
-  decode_status(raw, &result);
-  return result;
+                        const std::string& cwd, const PipeOptions& options) {
+  PipeSession session(args, cwd, options);
+  session.send(input);
+  return session.wait_exit();
 }
 
-PtySession::PtySession(const std::vector<std::string>& args, const std::string& cwd) {
+PipeSession::PipeSession(const std::vector<std::string>& args, const std::string& cwd,
+                         const PipeOptions& options) {
+  // A program that stops reading its input must not kill the test.
+  ::signal(SIGPIPE, SIG_IGN);
+  const PipedChild child = spawn_piped(args, cwd, options);
+  pid_ = child.pid;
+  input_ = child.input;
+  console_ = child.console;
+  output_ = child.output;
+  // Both outputs are read all the time, so that a program that writes much
+  // before it reads cannot dead-lock with the test.
+  if (console_ >= 0) console_reader_ = std::thread([this] { drain(console_, &result_.console); });
+  output_reader_ = std::thread([this] { drain(output_, &result_.output); });
+}
+
+PipeSession::~PipeSession() {
+  if (!exited_ && pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    wait_exit();
+  }
+}
+
+void PipeSession::send(const std::string& keys) {
+  if (input_ >= 0) write_all(input_, keys);
+}
+
+void PipeSession::close_input() {
+  if (input_ >= 0) ::close(input_);
+  input_ = -1;
+}
+
+ProcessResult PipeSession::wait_exit(int timeout_ms) {
+  if (exited_) return result_;
+  close_input();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  int raw = 0;
+  for (;;) {
+    const pid_t r = ::waitpid(pid_, &raw, WNOHANG);
+    if (r == pid_) break;
+    if (r < 0 && errno != EINTR) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &raw, 0);
+      raw = -1;
+      break;
+    }
+    ::poll(nullptr, 0, 5);
+  }
+  exited_ = true;
+  if (console_reader_.joinable()) console_reader_.join();
+  if (output_reader_.joinable()) output_reader_.join();
+  if (console_ >= 0) ::close(console_);
+  ::close(output_);
+  if (raw == -1) {
+    result_.status = -1;
+  } else {
+    decode_status(raw, &result_);
+  }
+  return result_;
+}
+
+std::string PipeSession::descriptor_target(int fd) const {
+  return link_target("/proc/" + std::to_string(pid_) + "/fd/" + std::to_string(fd));
+}
+
+std::vector<std::pair<int, std::string>> PipeSession::descriptors() const {
+  std::vector<std::pair<int, std::string>> found;
+  // Descriptor numbers are small here: the program opens only a few files.
+  for (int fd = 0; fd < 64; ++fd) {
+    const std::string target = descriptor_target(fd);
+    if (!target.empty()) found.emplace_back(fd, target);
+  }
+  return found;
+}
+
+PtySession::PtySession(const std::vector<std::string>& args, const std::string& cwd,
+                       const struct termios* settings) {
   struct winsize ws = {};
   ws.ws_row = 24;
   ws.ws_col = 80;
-  pid_ = ::forkpty(&master_, nullptr, nullptr, &ws);
-  if (pid_ < 0) throw std::runtime_error("forkpty");
+  if (::openpty(&master_, &slave_, nullptr, settings, &ws) != 0) {
+    throw std::runtime_error("openpty");
+  }
+  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+  ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
+  settings_before_start_ = terminal_settings();
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("fork");
   if (pid_ == 0) {
-    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-    std::vector<char*> argv = argv_of(args);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
+    reset_signals();
+    ::close(master_);
+    // A new session with the terminal as its controlling terminal and the
+    // program in its foreground process group, so Ctrl-C reaches it.
+    if (::login_tty(::dup(slave_)) != 0) ::_exit(125);
+    ::close_range(3, ~0U, 0);
+    exec_in(cwd, args);
   }
 }
 
@@ -127,6 +253,7 @@ PtySession::~PtySession() {
     ::waitpid(pid_, &raw, 0);
   }
   if (master_ >= 0) ::close(master_);
+  if (slave_ >= 0) ::close(slave_);
 }
 
 void PtySession::send(const std::string& keys) {
@@ -141,21 +268,36 @@ void PtySession::send(const std::string& keys) {
   }
 }
 
-void PtySession::read_available(int timeout_ms) {
+void PtySession::send_signal(int signal) { ::kill(pid_, signal); }
+
+void PtySession::hang_up() {
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
+}
+
+void PtySession::read_available(int timeout_ms, std::size_t max_read) {
+  if (master_ < 0) {
+    ::poll(nullptr, 0, timeout_ms);
+    return;
+  }
   struct pollfd p = {master_, POLLIN, 0};
   if (::poll(&p, 1, timeout_ms) <= 0) return;
   char buf[65536];
-  const ssize_t n = ::read(master_, buf, sizeof buf);
+  const ssize_t n = ::read(master_, buf, std::min(sizeof buf, max_read));
   if (n > 0) screen_.append(buf, static_cast<std::size_t>(n));
 }
 
-bool PtySession::wait_for(const std::string& text, int timeout_ms) {
+bool PtySession::wait_for(const std::string& text, int timeout_ms, std::size_t max_read) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (screen_.find(text) == std::string::npos) {
+  for (;;) {
+    const std::size_t at = screen_.find(text, consumed_);
+    if (at != std::string::npos) {
+      consumed_ = at + text.size();
+      return true;
+    }
     if (std::chrono::steady_clock::now() > deadline) return false;
-    read_available(50);
+    read_available(50, max_read);
   }
-  return true;
 }
 
 ProcessResult PtySession::wait_exit(int timeout_ms) {
@@ -172,25 +314,67 @@ ProcessResult PtySession::wait_exit(int timeout_ms) {
     if (std::chrono::steady_clock::now() > deadline) return ProcessResult{};
     read_available(20);
   }
-  // Whatever it wrote last.
-  for (int i = 0; i < 5; ++i) read_available(10);
+  // Whatever it wrote last. The slave stays open here, so there is no end
+  // to wait for: read while something comes. Tests that need the last text
+  // wait for it with wait_for() before they wait for the exit.
+  for (;;) {
+    const std::size_t before = screen_.size();
+    read_available(20);
+    if (screen_.size() == before) break;
+  }
   result_.console = screen_;
   return result_;
 }
 
+bool PtySession::wait_until_awaiting_key(int timeout_ms) const {
+  return wait_until_blocked_in(SYS_read, 0, timeout_ms);
+}
+
+bool PtySession::wait_until_blocked_in(long number, int fd, int timeout_ms) const {
+  // A task blocked in a system call shows its number and arguments there,
+  // the descriptor first.
+  const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
+  char prefix[64];
+  std::snprintf(prefix, sizeof prefix, "%ld 0x%x ", number, static_cast<unsigned>(fd));
+  const std::string blocked = prefix;
+  return wait_until(
+      [&] {
+        std::ifstream in(path);
+        std::string line;
+        std::getline(in, line);
+        return line.compare(0, blocked.size(), blocked) == 0;
+      },
+      timeout_ms);
+}
+
+struct termios PtySession::terminal_attributes() const {
+  struct termios t = {};
+  if (::tcgetattr(slave_, &t) != 0) throw std::runtime_error("tcgetattr");
+  return t;
+}
+
 std::string PtySession::terminal_settings() const {
-  struct termios t;
-  if (::tcgetattr(master_, &t) != 0) return "";
+  const struct termios t = terminal_attributes();
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%x:%x:%x:%x", static_cast<unsigned>(t.c_iflag),
+  std::snprintf(buf, sizeof buf, "%x:%x:%x:%x:%x:%x", static_cast<unsigned>(t.c_iflag),
                 static_cast<unsigned>(t.c_oflag), static_cast<unsigned>(t.c_cflag),
-                static_cast<unsigned>(t.c_lflag));
+                static_cast<unsigned>(t.c_lflag), static_cast<unsigned>(cfgetispeed(&t)),
+                static_cast<unsigned>(cfgetospeed(&t)));
   std::string s = buf;
   for (int i = 0; i < NCCS; ++i) {
     std::snprintf(buf, sizeof buf, ":%x", static_cast<unsigned>(t.c_cc[i]));
     s += buf;
   }
   return s;
+}
+
+bool wait_until(const std::function<bool()>& condition, int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    ::poll(nullptr, 0, 1);
+  }
+  return true;
 }
 
 }  // namespace orvi_test

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace orvi_test {
@@ -18,40 +21,117 @@ struct ProcessResult {
   std::string output;   ///< everything written to its standard output
 };
 
+/// How a piped program is started. Every child starts with the default
+/// handling of every signal and none blocked, whatever the test runner has.
+struct PipeOptions {
+  /// Standard descriptors (0, 1, 2) that are closed when the program starts.
+  std::vector<int> closed_descriptors;
+  /// Standard error is a pipe whose reading end is already closed.
+  bool console_reader_gone = false;
+};
+
 /// Runs the program with the given standard input (a pipe that is closed
 /// after `input`), in `cwd`, and waits for it.
 ProcessResult run_piped(const std::vector<std::string>& args, const std::string& input,
-                        const std::string& cwd);
+                        const std::string& cwd, const PipeOptions& options = {});
+
+/// A piped program that keeps running while the test looks at it: its
+/// standard input stays open until close_input().
+class PipeSession {
+ public:
+  PipeSession(const std::vector<std::string>& args, const std::string& cwd,
+              const PipeOptions& options = {});
+  ~PipeSession();
+  PipeSession(const PipeSession&) = delete;
+  PipeSession& operator=(const PipeSession&) = delete;
+
+  void send(const std::string& keys);
+  void close_input();
+  /// Closes the input if it is open and waits for the end (status -1 when
+  /// it does not end within `timeout_ms`).
+  ProcessResult wait_exit(int timeout_ms = 60000);
+  pid_t pid() const { return pid_; }
+  /// What the program's descriptor `fd` refers to (readlink of its entry
+  /// under /proc), or "" when it has no such descriptor.
+  std::string descriptor_target(int fd) const;
+  /// What every open descriptor of the program refers to.
+  std::vector<std::pair<int, std::string>> descriptors() const;
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int console_ = -1;
+  int output_ = -1;
+  bool exited_ = false;
+  ProcessResult result_;
+  std::thread console_reader_;
+  std::thread output_reader_;
+};
 
 /// A program running under a pseudo-terminal, as a user at a terminal runs
 /// it. What it writes is collected; keys are sent as typed.
 class PtySession {
  public:
-  PtySession(const std::vector<std::string>& args, const std::string& cwd);
+  /// `settings`, when given, are put on the terminal before the program
+  /// starts.
+  PtySession(const std::vector<std::string>& args, const std::string& cwd,
+             const struct termios* settings = nullptr);
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
 
   void send(const std::string& keys);
-  /// Reads until the screen text collected so far contains `text` (after
-  /// what earlier waits consumed is kept); false after `timeout_ms`.
-  bool wait_for(const std::string& text, int timeout_ms = 10000);
+  /// Reads until `text` shows in what the terminal showed after the end of
+  /// the previous successful wait; false after `timeout_ms`. A successful
+  /// wait consumes everything up to the end of `text`. Each read takes at
+  /// most `max_read` bytes: a small one leaves a long typeout blocked on the
+  /// terminal, so that keys sent next arrive while it is still going.
+  bool wait_for(const std::string& text, int timeout_ms = 30000, std::size_t max_read = 65536);
+  /// Waits until the program is blocked reading a key from the terminal,
+  /// as the system shows it; false after `timeout_ms`. The echo of a new
+  /// line or a tab comes before the editor looks for a key typed ahead (and
+  /// drops it), so a test that types on after such an echo waits for this.
+  bool wait_until_awaiting_key(int timeout_ms = 30000) const;
+  /// Waits until the program is blocked in the system call `number` (such
+  /// as SYS_write) on descriptor `fd`; false after `timeout_ms`.
+  bool wait_until_blocked_in(long number, int fd, int timeout_ms = 30000) const;
+  /// The position in screen() up to which waits have consumed.
+  std::size_t consumed() const { return consumed_; }
+  /// What the terminal showed after the end of the previous successful wait.
+  std::string unconsumed() const { return screen_.substr(consumed_); }
   /// Everything read from the terminal so far.
   const std::string& screen() const { return screen_; }
-  /// Waits for the program to end and returns its status (-1 on timeout).
-  ProcessResult wait_exit(int timeout_ms = 20000);
+  /// Waits for the program to end and returns its status (-1 on timeout);
+  /// `console` is everything the terminal showed.
+  ProcessResult wait_exit(int timeout_ms = 60000);
   pid_t pid() const { return pid_; }
-  /// The terminal's settings as `stty -g` prints them, read on the master.
+  /// Closes the terminal's master side, as closing a terminal window does:
+  /// the program's terminal hangs up. Nothing more is read or sent.
+  void hang_up();
+  /// Sends a signal to the program.
+  void send_signal(int signal);
+  /// The terminal's settings in a comparable form.
   std::string terminal_settings() const;
-  int master_fd() const { return master_; }
+  /// The settings that the terminal had before the program started.
+  const std::string& settings_before_start() const { return settings_before_start_; }
+  /// The terminal's settings now.
+  struct termios terminal_attributes() const;
 
  private:
-  void read_available(int timeout_ms);
+  void read_available(int timeout_ms, std::size_t max_read = 65536);
   pid_t pid_ = -1;
   int master_ = -1;
+  int slave_ = -1;  // kept open, so the settings outlive the program
   std::string screen_;
+  std::size_t consumed_ = 0;
+  std::string settings_before_start_;
   bool exited_ = false;
   ProcessResult result_;
 };
+
+/// Checks `condition` again and again, with short pauses, until it holds;
+/// false when it does not hold within `timeout_ms`. For waiting on a sign
+/// that the program gives outside its console, such as a file it writes.
+bool wait_until(const std::function<bool()>& condition, int timeout_ms = 60000);
 
 }  // namespace orvi_test

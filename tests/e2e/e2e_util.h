@@ -1,0 +1,64 @@
+#pragma once
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace orvi_e2e {
+
+/// Every file in a directory with its contents, by name.
+inline std::map<std::string, std::string> files_in(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return files;
+  while (const struct dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    files[name] = orvi_test::read_file(dir + "/" + name);
+  }
+  ::closedir(d);
+  return files;
+}
+
+/// Compares long texts without the character diff that would take a test
+/// runner's memory on a file of megabytes: tells the sizes and the first
+/// position where they differ, with a little of each around it.
+inline testing::AssertionResult same_text(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return testing::AssertionSuccess();
+  const auto diff = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+  const std::size_t at = static_cast<std::size_t>(diff.first - actual.begin());
+  const std::size_t from = at < 20 ? 0 : at - 20;
+  return testing::AssertionFailure()
+         << "sizes " << actual.size() << " (actual) and " << expected.size()
+         << " (expected), first difference at " << at << ": actual "
+         << testing::PrintToString(actual.substr(from, 60)) << ", expected "
+         << testing::PrintToString(expected.substr(from, 60));
+}
+
+/// Compares the files of a directory with the expected ones, by name and
+/// contents.
+inline testing::AssertionResult same_files(const std::map<std::string, std::string>& actual,
+                                           const std::map<std::string, std::string>& expected) {
+  for (const auto& [name, text] : expected) {
+    const auto found = actual.find(name);
+    if (found == actual.end()) return testing::AssertionFailure() << name << " is missing";
+    const testing::AssertionResult same = same_text(found->second, text);
+    if (!same) return testing::AssertionFailure() << name << ": " << same.message();
+  }
+  for (const auto& entry : actual) {
+    if (expected.count(entry.first) == 0) {
+      return testing::AssertionFailure() << entry.first << " should not be there";
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+/// The banner every run starts with.
+inline const std::string kBanner = "ORVI ver X1.04\n";
+
+}  // namespace orvi_e2e

@@ -1,0 +1,398 @@
+// The editor under a pseudo-terminal, as a user at a terminal runs it: echo,
+// the editing keys, keys typed ahead, ^O, and the terminal's settings on
+// every way out.
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_util.h"
+#include "support/process.h"
+#include "support/scripted_console.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using orvi_e2e::files_in;
+using orvi_e2e::same_files;
+using orvi_e2e::same_text;
+using orvi_test::esc;
+using orvi_test::PtySession;
+
+// The banner as the terminal shows it: output processing turns each "\n"
+// into "\r\n".
+const std::string kShownBanner = "ORVI ver X1.04\r\n";
+
+// The settings a user's terminal has before the editor starts: the
+// system's defaults with a few of the user's own changes, so that a
+// terminal reset to defaults does not pass for one restored.
+struct termios users_settings() {
+  int master = -1, slave = -1;
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {};
+  struct termios t = {};
+  ::tcgetattr(slave, &t);
+  ::close(master);
+  ::close(slave);
+  t.c_cc[VERASE] = 8;
+  t.c_cc[VKILL] = 24;
+  t.c_iflag |= IXANY;
+  return t;
+}
+
+// Raw, as the editor runs: keys unechoed and unedited, Enter as 13, only
+// Ctrl-C special, "\n" still starting a new line.
+void expect_raw(const struct termios& t) {
+  EXPECT_EQ(t.c_lflag & ECHO, 0u);
+  EXPECT_EQ(t.c_lflag & ICANON, 0u);
+  EXPECT_NE(t.c_lflag & ISIG, 0u);
+  EXPECT_EQ(t.c_cc[VINTR], 3);
+  EXPECT_EQ(t.c_iflag & ICRNL, 0u);
+  EXPECT_NE(t.c_oflag & OPOST, 0u);
+}
+
+class Terminal : public testing::Test {
+ protected:
+  void start(const std::string& text) {
+    orvi_test::write_file(dir_.file("a.txt"), text);
+    const struct termios settings = users_settings();
+    pty_ = std::make_unique<PtySession>(std::vector<std::string>{orvi_test::orvi_binary(), "a.txt"},
+                                        dir_.path(), &settings);
+    ASSERT_TRUE(pty_->wait_for(kShownBanner + "*")) << pty_->screen();
+  }
+
+  // Types keys ("$" for ESC) and waits for what they show and for the
+  // editor to await the next key, so that no key is typed ahead.
+  void type(const std::string& keys, const std::string& shown) {
+    pty_->send(esc(keys));
+    ASSERT_TRUE(pty_->wait_for(shown)) << testing::PrintToString(pty_->unconsumed());
+    ASSERT_TRUE(pty_->wait_until_awaiting_key());
+  }
+
+  // Types keys that start a long typeout and waits for their echo only.
+  void start_typeout(const std::string& keys, const std::string& shown) {
+    pty_->send(esc(keys));
+    ASSERT_TRUE(pty_->wait_for(shown)) << testing::PrintToString(pty_->unconsumed());
+  }
+
+  // Ends with EX and checks the status and the restored terminal.
+  void end_with_ex() {
+    pty_->send(esc("EX$$"));
+    ASSERT_TRUE(pty_->wait_for("EX$$\r\n[Eof]\r\n")) << pty_->unconsumed();
+    const auto r = pty_->wait_exit();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(pty_->terminal_settings(), pty_->settings_before_start());
+  }
+
+  std::string text_of(const std::string& name) { return orvi_test::read_file(dir_.file(name)); }
+
+  orvi_test::TempDir dir_;
+  std::unique_ptr<PtySession> pty_;
+};
+
+TEST_F(Terminal, TypedKeysEchoAndTheTypeoutShowsThem) {
+  start("abc\r\n");
+  expect_raw(pty_->terminal_attributes());
+  type("IHello\x01$$", "IHello^A$$\r\n*");
+  type("HT$$", "HT$$\r\nHello^Aabc\r\n*");
+  end_with_ex();
+  EXPECT_EQ(pty_->screen(),
+            kShownBanner + "*IHello^A$$\r\n*HT$$\r\nHello^Aabc\r\n*EX$$\r\n[Eof]\r\n");
+  EXPECT_EQ(text_of("a.txt"),
+            "Hello\x01"
+            "abc\r\n");
+}
+
+// ^O, ^S, ^Q, ^V, ^\ and ^Z typed into a command string are keys like any
+// other: the terminal neither stops, quotes nor signals on them.
+TEST_F(Terminal, ControlKeysArriveAsKeys) {
+  start("abc\r\n");
+  type("I\x0f\x13\x11\x16\x1c\x1a$$", "I^O^S^Q^V^\\^Z$$\r\n*");
+  end_with_ex();
+  EXPECT_EQ(text_of("a.txt"),
+            "\x0f\x13\x11\x16\x1c\x1a"
+            "abc\r\n");
+}
+
+// After Enter, the first rubout takes the line feed ("\b \b\b \b"), the
+// second the carriage return, and retypes the line it had ended.
+TEST_F(Terminal, RuboutOfALineEnd) {
+  start("abc\r\n");
+  type("IAB\r", "IAB\r\n");
+  type("\x7f", "\b \b\b \b");
+  type("\x7f", "IAB");
+  type("C$$", "C$$\r\n*");
+  type("HT$$", "HT$$\r\nABCabc\r\n*");
+  end_with_ex();
+  EXPECT_EQ(pty_->screen(),
+            kShownBanner + "*IAB\r\n\b \b\b \bIABC$$\r\n*HT$$\r\nABCabc\r\n*EX$$\r\n[Eof]\r\n");
+  EXPECT_EQ(text_of("a.txt"), "ABCabc\r\n");
+}
+
+TEST_F(Terminal, RuboutOfOrdinaryAndControlKeys) {
+  start("abc\r\n");
+  type("IAB\x02", "IAB^B");
+  type("\x7f", "\b \b\b \b");
+  type("\x08", "\b \b");
+  type("$$", "$$\r\n*");
+  end_with_ex();
+  EXPECT_EQ(text_of("a.txt"), "Aabc\r\n");
+}
+
+// ^U on a later line cuts back to the carriage return that ended the line
+// before (what follows comes right after it, without a line feed); on the
+// first line it discards the whole string and prompts again.
+TEST_F(Terminal, CtrlUKillsTheLine) {
+  start("abc\r\n");
+  type("IA\r", "IA\r\n");
+  type("BC\x15", "BC^U\r\n");
+  type("D$$", "D$$\r\n*");
+  type("HT$$", "HT$$\r\nA\r\nDabc\r\n*");
+  type("IXYZ\x15", "IXYZ^U\r\n*");
+  type("Z=$$", "Z=$$\r\n8\r\n*");
+  end_with_ex();
+  EXPECT_EQ(pty_->screen(), kShownBanner +
+                                "*IA\r\nBC^U\r\nD$$\r\n*HT$$\r\nA\r\nDabc\r\n*IXYZ^U\r\n*Z=$$\r\n"
+                                "8\r\n*EX$$\r\n[Eof]\r\n");
+  EXPECT_EQ(text_of("a.txt"), "A\rDabc\r\n");
+}
+
+// Keys typed while the editor is busy with a long typeout (one without new
+// lines or tabs, so the typeout itself reads no keys) are discarded before
+// the next prompt.
+TEST_F(Terminal, KeysTypedAheadOfThePromptAreDiscarded) {
+  start(std::string(32000, 'x'));
+  start_typeout("3<HT>$$", "3<HT>$$\r\n");
+  const std::size_t typeout_start = pty_->consumed();
+  // Reading little at a time keeps most of the typeout blocked on the
+  // terminal, so the keys below arrive before it ends.
+  ASSERT_TRUE(pty_->wait_for("xxxx", 30000, 64));
+  pty_->send(esc("IJUNK$"));
+  ASSERT_TRUE(pty_->wait_for("x*"));
+  const std::size_t typeout_end = pty_->consumed() - 1;
+  EXPECT_TRUE(same_text(pty_->screen().substr(typeout_start, typeout_end - typeout_start),
+                        std::string(3 * 32000, 'x')));
+  type("Z=$$", "Z=$$\r\n32000\r\n*");
+  EXPECT_EQ(pty_->screen().substr(typeout_end), "*Z=$$\r\n32000\r\n*");
+  end_with_ex();
+  EXPECT_EQ(text_of("a.txt"), std::string(32000, 'x'));
+}
+
+// A file of lines 40 characters long; the first page takes 534 of them.
+std::string lines_file() {
+  std::string s;
+  char line[64];
+  for (int i = 0; i < 800; ++i) {
+    std::snprintf(line, sizeof line, "line %04d: text to fill up the buffer.\r\n", i);
+    s += line;
+  }
+  return s;
+}
+
+// ^O typed while HT types a full buffer stops the typeout at the next line
+// end; the prompt after it types again.
+TEST_F(Terminal, CtrlOStopsTheTypeoutUntilTheNextPrompt) {
+  const std::string file = lines_file();
+  ASSERT_EQ(file.size(), 800u * 40);
+  start(file);
+  // Fill the buffer to nearly its 32000 characters: 106 more lines of 100.
+  const std::string added(98, '+');
+  type("ZJ106<I" + added + "$13I$10I$>$$", "$>$$\r\n*");
+  type("Z=$$", "Z=$$\r\n31960\r\n*");
+  std::string buffer = file.substr(0, 534 * 40);
+  for (int i = 0; i < 106; ++i) buffer += added + "\r\n";
+
+  start_typeout("HT$$", "HT$$\r\n");
+  const std::size_t typeout_start = pty_->consumed();
+  ASSERT_TRUE(pty_->wait_for("line 0000", 30000, 64));
+  pty_->send("\x0f");
+  ASSERT_TRUE(pty_->wait_for("^O\r\n*"));
+  const std::string stopped = pty_->screen().substr(
+      typeout_start, pty_->consumed() - std::string("^O\r\n*").size() - typeout_start);
+  EXPECT_LT(stopped.size(), buffer.size());
+  EXPECT_EQ(buffer.compare(0, stopped.size(), stopped), 0) << "not a part of the buffer";
+  EXPECT_EQ(stopped.substr(stopped.size() - 2), "\r\n") << "not stopped at a line end";
+
+  start_typeout("HT$$", "HT$$\r\n");
+  const std::size_t again_start = pty_->consumed();
+  ASSERT_TRUE(pty_->wait_for(buffer.substr(buffer.size() - 200) + "*"));
+  EXPECT_TRUE(
+      same_text(pty_->screen().substr(again_start, pty_->consumed() - 1 - again_start), buffer));
+  end_with_ex();
+  EXPECT_TRUE(same_text(text_of("a.txt"), buffer + file.substr(534 * 40)));
+}
+
+// Every way out of a terminal session brings back the terminal's settings
+// exactly as they were before the editor started.
+struct WayOut {
+  const char* name;
+  std::string keys;      // typed at the prompt ("$" for ESC), or
+  int signal;            // sent to the editor
+  std::string shown;     // the last thing the terminal shows
+  bool replaced;         // whether the edit reached the file
+  std::string new_text;  // the file's text when it did
+};
+
+void PrintTo(const WayOut& w, std::ostream* os) { *os << w.name; }
+
+class WaysOut : public testing::TestWithParam<WayOut> {};
+
+TEST_P(WaysOut, RestoreTheTerminal) {
+  const WayOut& w = GetParam();
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("a.txt"), "abc\r\n");
+  orvi_test::write_file(dir.file("a.bak"), "old\r\n");
+  const struct termios settings = users_settings();
+  PtySession pty({orvi_test::orvi_binary(), "a.txt"}, dir.path(), &settings);
+  ASSERT_TRUE(pty.wait_for(kShownBanner + "*"));
+  EXPECT_NE(pty.terminal_settings(), pty.settings_before_start());
+  expect_raw(pty.terminal_attributes());
+  pty.send(esc("IX$$"));
+  ASSERT_TRUE(pty.wait_for("IX$$\r\n*"));
+
+  if (w.signal != 0) {
+    pty.send_signal(w.signal);
+  } else {
+    pty.send(esc(w.keys));
+  }
+  if (!w.shown.empty()) {
+    ASSERT_TRUE(pty.wait_for(w.shown)) << pty.unconsumed();
+  }
+  const auto r = pty.wait_exit();
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(pty.terminal_settings(), pty.settings_before_start());
+  const std::map<std::string, std::string> after =
+      w.replaced ? std::map<std::string, std::string>{{"a.txt", w.new_text}, {"a.bak", "abc\r\n"}}
+                 : std::map<std::string, std::string>{{"a.txt", "abc\r\n"}, {"a.bak", "old\r\n"}};
+  EXPECT_TRUE(same_files(files_in(dir.path()), after));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, WaysOut,
+    testing::Values(WayOut{"Ex", "EX$$", 0, "EX$$\r\n[Eof]\r\n", true, "Xabc\r\n"},
+                    WayOut{"Ef", "EF$$", 0, "EF$$\r\n", true, ""},
+                    WayOut{"CaretCCommand", "^C$$", 0, "^C$$\r\n", false, ""},
+                    WayOut{"CtrlC", "\x03", 0, "", false, ""},
+                    WayOut{"CtrlCWhileTyping", "IY\x03", 0, "", false, ""},
+                    WayOut{"Sigterm", "", SIGTERM, "", false, ""},
+                    WayOut{"Sighup", "", SIGHUP, "", false, ""}),
+    [](const testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A script shows exactly what a user at a terminal sees who types the same
+// keys (there, output processing turns each "\n" into "\r\n").
+TEST(ScriptAndTerminal, ShowTheSameTranscript) {
+  const std::vector<std::string> strings = {
+      "HT$$", "SJohn$0TT$$", "-4DIJane$V$$", "x$$", "40000=-=$$", "^X$$", "I\x01\x7f\x02$$",
+      "$$",   "5R",          "Z=$$",         "EX$$"};
+  std::string script;
+  for (const std::string& s : strings) script += s;
+  const std::string text = "Dear John,\r\nbye\r\n";
+
+  orvi_test::TempDir piped_dir;
+  orvi_test::write_file(piped_dir.file("a.txt"), text);
+  const auto piped =
+      orvi_test::run_piped({orvi_test::orvi_binary(), "a.txt"}, esc(script), piped_dir.path());
+  ASSERT_EQ(piped.status, 0);
+
+  orvi_test::TempDir pty_dir;
+  orvi_test::write_file(pty_dir.file("a.txt"), text);
+  PtySession pty({orvi_test::orvi_binary(), "a.txt"}, pty_dir.path());
+  ASSERT_TRUE(pty.wait_for(kShownBanner + "*"));
+  for (std::size_t i = 0; i + 1 < strings.size(); ++i) {
+    pty.send(esc(strings[i]));
+    // The next prompt, or, inside a command string, the echo of its keys.
+    if (strings[i].size() >= 2 && strings[i].compare(strings[i].size() - 2, 2, "$$") == 0) {
+      ASSERT_TRUE(pty.wait_for("*")) << strings[i];
+    } else {
+      ASSERT_TRUE(pty.wait_for(strings[i])) << strings[i];
+    }
+  }
+  pty.send(esc(strings.back()));
+  ASSERT_TRUE(pty.wait_for("[Eof]\r\n"));
+  EXPECT_EQ(pty.wait_exit().status, 0);
+
+  std::string expected;
+  for (char c : piped.console) {
+    if (c == '\n') expected += '\r';
+    expected += c;
+  }
+  EXPECT_EQ(pty.screen(), expected);
+  EXPECT_EQ(orvi_test::read_file(pty_dir.file("a.txt")),
+            orvi_test::read_file(piped_dir.file("a.txt")));
+}
+
+}  // namespace
+
+namespace {
+
+struct StartupError {
+  const char* name;
+  std::vector<std::string> args;
+  std::string shown;
+};
+
+void PrintTo(const StartupError& e, std::ostream* os) { *os << e.name; }
+
+class StartupErrors : public testing::TestWithParam<StartupError> {};
+
+// A start on a terminal that fails leaves the terminal as it was.
+TEST_P(StartupErrors, LeaveTheTerminalAsItWas) {
+  const StartupError& e = GetParam();
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("a.txt"), "abc\r\n");
+  std::vector<std::string> args = {orvi_test::orvi_binary()};
+  args.insert(args.end(), e.args.begin(), e.args.end());
+  const struct termios settings = users_settings();
+  PtySession pty(args, dir.path(), &settings);
+  ASSERT_TRUE(pty.wait_for(e.shown));
+  const auto r = pty.wait_exit();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.console, kShownBanner + e.shown);
+  EXPECT_EQ(pty.terminal_settings(), pty.settings_before_start());
+  const std::map<std::string, std::string> after = {{"a.txt", "abc\r\n"}};
+  EXPECT_TRUE(same_files(files_in(dir.path()), after));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, StartupErrors,
+    testing::Values(StartupError{"NoFile", {}, "?NFI, No file for input\r\n\a"},
+                    StartupError{
+                        "TwoFiles", {"a.txt", "b.txt"}, "? What does 'B.TXT' mean ?\r\n\a"},
+                    StartupError{"FileNotFound", {"b.txt"}, "?FNF, File not found 'B.TXT'\r\n\a"}),
+    [](const testing::TestParamInfo<StartupError>& info) { return std::string(info.param.name); });
+
+// Closing the terminal (its window, say) while the editor awaits a key
+// abandons the edit: no output left, the input and the backup as they were.
+// The hang-up is both a SIGHUP (status 0) and the end of the keyboard's
+// input (status 1); which of the two the editor sees first is up to the
+// system.
+TEST(TerminalGone, HangUpAbandonsTheEdit) {
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("a.txt"), "abc\r\n");
+  orvi_test::write_file(dir.file("a.bak"), "old\r\n");
+  PtySession pty({orvi_test::orvi_binary(), "a.txt"}, dir.path());
+  ASSERT_TRUE(pty.wait_for(kShownBanner + "*"));
+  pty.send(esc("IX$$"));
+  ASSERT_TRUE(pty.wait_for("IX$$\r\n*"));
+  ASSERT_TRUE(pty.wait_until_awaiting_key());
+  pty.hang_up();
+  const auto r = pty.wait_exit();
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_TRUE(r.status == 0 || r.status == 1) << r.status;
+  const std::map<std::string, std::string> after = {{"a.txt", "abc\r\n"}, {"a.bak", "old\r\n"}};
+  EXPECT_TRUE(same_files(files_in(dir.path()), after));
+}
+
+}  // namespace
