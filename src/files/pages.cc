@@ -92,8 +92,8 @@ void read_page(TextBuffer& buffer, Pages& pages, Console& console) {
     // A CR beyond the threshold: the page ends after its LF, or after the
     // CR alone, giving back the byte that follows it.
     if (!more_input(in, console)) break;
-    const unsigned char c2 = in.data[in.next++];
-    if (!is_line_lf(c2)) {
+    const unsigned char after_cr = in.data[in.next++];
+    if (!is_line_lf(after_cr)) {
       in.give_back(1);
       return;
     }
@@ -102,7 +102,7 @@ void read_page(TextBuffer& buffer, Pages& pages, Console& console) {
       cut_full_page(buffer, in, z_at_start);
       return;
     }
-    buffer.text[++buffer.z] = c2;
+    buffer.text[++buffer.z] = after_cr;
     return;
   }
   query_end_of_input(pages, console);

@@ -65,9 +65,9 @@ struct RulePages {
       text.push_back(static_cast<char>(c));
       if (c == orvi::FF) return;
       if (c == orvi::CR && z() > PAGE_THRESHOLD) {
-        const int c2 = read_byte();
-        if (c2 < 0) return;
-        if ((c2 & 127) != orvi::LF) {
+        const int after_cr = read_byte();
+        if (after_cr < 0) return;
+        if ((after_cr & 127) != orvi::LF) {
           --next;  // pushed back: it starts the next page
           return;
         }
@@ -75,7 +75,7 @@ struct RulePages {
           cut(z_at_start);
           return;
         }
-        text.push_back(static_cast<char>(c2));
+        text.push_back(static_cast<char>(after_cr));
         return;
       }
     }
