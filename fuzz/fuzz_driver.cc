@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "core/limits.h"
 #include "files/pages.h"
+#include "fuzz/command_effects.h"
 #include "interpreter/editor.h"
 #include "platform/file_system.h"
 
@@ -147,7 +148,18 @@ class FuzzKeyboard : public orvi::Keyboard {
   FuzzKeyboard(const std::string& keys, bool interactive)
       : keys_(keys), interactive_(interactive) {}
 
+  /// The first key is read after the first page: the state then is the
+  /// one the first command starts from.
+  void note_start(const orvi::TextBuffer* buffer, StateBefore* start) {
+    buffer_ = buffer;
+    start_ = start;
+  }
+
   int read_key() override {
+    if (start_ != nullptr && start_->z < 0) {
+      start_->pointer = buffer_->pointer;
+      start_->z = buffer_->z;
+    }
     if (interactive_) {
       while (next_ < keys_.size() && static_cast<unsigned char>(keys_[next_]) == PAUSE) ++next_;
     }
@@ -164,6 +176,8 @@ class FuzzKeyboard : public orvi::Keyboard {
   const std::string& keys_;
   bool interactive_;
   std::size_t next_ = 0;
+  const orvi::TextBuffer* buffer_ = nullptr;
+  StateBefore* start_ = nullptr;
 };
 
 /// Console output is only counted.
@@ -193,9 +207,15 @@ class InvariantWatcher : public orvi::CommandWatcher {
                    const CountedOutput& sink)
       : file_(file), fs_(fs), pages_(pages), sink_(sink) {}
 
-  void after_command(const orvi::Editor& editor, int command_char_pos) override {
+  void after_command(const orvi::Editor& editor, int command_char_pos, orvi::Step step) override {
     ++commands_;
     check(editor, command_char_pos);
+    if (failure_.empty()) {
+      failure_ = check_command_effect(editor, command_char_pos, step, before_);
+      if (!failure_.empty()) add_where(editor, command_char_pos);
+    }
+    before_.pointer = editor.buffer.pointer;
+    before_.z = editor.buffer.z;
     if (!failure_.empty()) throw InvariantBroken{};
     const long printed = sink_.bytes + static_cast<long>(editor.console.pending_length);
     work_ += WORK_PER_COMMAND + editor.buffer.z / 8 + (printed - printed_);
@@ -216,15 +236,12 @@ class InvariantWatcher : public orvi::CommandWatcher {
     } else {
       check_account(editor);
     }
-    if (!failure_.empty() && command_char_pos > 0) {
-      char where[96];
-      std::snprintf(where, sizeof where, " (command %ld, character %d at position %d)", commands_,
-                    editor.command.at(command_char_pos), command_char_pos);
-      failure_ += where;
-    }
+    if (!failure_.empty() && command_char_pos > 0) add_where(editor, command_char_pos);
   }
 
   const std::string& failure() const { return failure_; }
+  /// The state the next command starts from.
+  StateBefore& before() { return before_; }
   long commands() const { return commands_; }
 
  private:
@@ -244,6 +261,13 @@ class InvariantWatcher : public orvi::CommandWatcher {
       default:
         return false;
     }
+  }
+
+  void add_where(const orvi::Editor& editor, int command_char_pos) {
+    char where[96];
+    std::snprintf(where, sizeof where, " (command %ld, character %d at position %d)", commands_,
+                  editor.command.at(command_char_pos), command_char_pos);
+    failure_ += where;
   }
 
   void fail(const char* format, long a = 0, long b = 0, long c = 0) {
@@ -374,6 +398,7 @@ class InvariantWatcher : public orvi::CommandWatcher {
   long commands_ = 0;
   long work_ = 0;
   long printed_ = 0;
+  StateBefore before_;
   std::size_t last_consumed_ = 0;
 
   std::size_t base_output_ = 0;
@@ -494,6 +519,7 @@ FuzzResult run_case(const FuzzCase& c) {
     orvi::Editor editor(console, pages);
     InvariantWatcher watcher(file, fs, pages, sink);
     editor.watcher = &watcher;
+    keyboard.note_start(&editor.buffer, &watcher.before());
     try {
       result.outcome = orvi::run_editor(editor);
       watcher.check(editor, 0);

@@ -83,7 +83,7 @@ Step execute_command_string(Editor& editor) {
     } else {
       step = command_handler(c)(editor);
     }
-    if (editor.watcher != nullptr) editor.watcher->after_command(editor, command_char_pos);
+    if (editor.watcher != nullptr) editor.watcher->after_command(editor, command_char_pos, step);
     if (step != Step::proceed) return step;
   }
 }

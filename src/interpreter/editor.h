@@ -9,14 +9,17 @@ namespace orvi {
 
 struct Editor;
 
+enum class Step;
+
 /// Looks at the editor after each command of a command string; the fuzz
 /// driver checks the editor's invariants through it.
 class CommandWatcher {
  public:
   virtual ~CommandWatcher() = default;
   /// Called after every command, whether it continued, abandoned or ended
-  /// the edit; command_char_pos is the position of its command character.
-  virtual void after_command(const Editor& editor, int command_char_pos) = 0;
+  /// the edit; command_char_pos is the position of its command character
+  /// and step how it ended.
+  virtual void after_command(const Editor& editor, int command_char_pos, Step step) = 0;
 };
 
 /// Everything a command works on. Tests build a fresh one for every case.
