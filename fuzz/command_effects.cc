@@ -1,6 +1,7 @@
 #include "fuzz/command_effects.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/limits.h"
 
@@ -19,6 +20,7 @@ class EffectCheck {
         step_(step),
         p0_(before.pointer),
         z0_(before.z),
+        t0_(before.text),
         arg_(editor.argument.arg),
         given_(editor.argument.arg_given) {}
 
@@ -129,6 +131,21 @@ class EffectCheck {
     failure_ = text;
   }
 
+  // Character k of the buffer before the command.
+  unsigned char before_at(int k) const { return static_cast<unsigned char>(t0_[k - 1]); }
+
+  // The buffer must now hold `expected`, with the pointer at `pointer`.
+  void expect_text(const std::string& expected, int pointer, const char* what) {
+    expect(b_.pointer == pointer && b_.z == static_cast<int>(expected.size()) &&
+               std::memcmp(b_.text + 1, expected.data(), expected.size()) == 0,
+           what);
+  }
+
+  // Without the characters a + 1 to b of the buffer before the command.
+  std::string before_without(int a, int b) const {
+    return t0_.substr(0, static_cast<std::size_t>(a)) + t0_.substr(static_cast<std::size_t>(b));
+  }
+
   void continues() { expect(step_ == Step::proceed, "the command continues"); }
   void abandons() { expect(step_ == Step::abandon, "the command abandons"); }
   void unchanged() {
@@ -184,22 +201,45 @@ class EffectCheck {
       abandons_unchanged();
     } else if (n > 0) {
       continues();
-      expect(b_.pointer == p0_ && b_.z == z0_ - n, "nD deletes n after the pointer");
+      expect_text(before_without(p0_, p0_ + n), p0_, "nD deletes n after the pointer");
     } else {
       continues();
-      expect(b_.pointer == p0_ + n && b_.z == z0_ + n, "-nD deletes n before the pointer");
+      expect_text(before_without(p0_ + n, p0_), p0_ + n, "-nD deletes n before the pointer");
     }
   }
 
+  // K's scan done again on the buffer before it.
   void kill_lines() {
     continues();
     if (z0_ < 0) return;
-    if (arg_ >= 1) {
-      expect(b_.pointer == p0_ && b_.z <= z0_, "nK keeps the pointer");
-    } else {
-      expect(b_.pointer <= p0_ && z0_ - b_.z == p0_ - b_.pointer,
-             "-nK deletes from the new pointer to the old one");
+    int n = arg_;
+    const int p = p0_;
+    if (n >= 1) {
+      int e = p;
+      for (;;) {
+        if (e + 1 > z0_) break;
+        ++e;
+        if (orvi::is_line_cr(before_at(e))) {
+          if (e < z0_ && orvi::is_line_lf(before_at(e + 1))) ++e;
+          if (--n == 0) break;
+        }
+      }
+      expect_text(before_without(p, e), p, "nK deletes to the end of the n-th line");
+      return;
     }
+    int s = p;
+    for (;;) {
+      if (s == 0) break;
+      --s;
+      if (s >= 1 && orvi::is_line_cr(before_at(s))) {
+        if (n == 0) {
+          if (orvi::is_line_lf(before_at(s + 1))) ++s;
+          break;
+        }
+        ++n;
+      }
+    }
+    expect_text(before_without(s, p), s, "-nK deletes back to the start of a line");
   }
 
   // L does not change the text, so its scan can be done again here on the
@@ -265,6 +305,10 @@ class EffectCheck {
     }
     const int replacement = end + 1;
     const int replacement_length = cmd_.find_esc(replacement) - replacement;
+    if (!on && z0_ >= 0) {
+      search_page(start, length, replace ? replacement : -1, replacement_length);
+      return;
+    }
     if (step_ == Step::proceed) {
       if (replace) {
         expect(before_pointer_is(replacement, replacement_length, false),
@@ -284,15 +328,61 @@ class EffectCheck {
     if (!on && !replace && z0_ >= 0) expect(b_.z == z0_, "a failed S keeps z");
   }
 
+  // The first k > from where the `length` command characters at `start`
+  // match the text, ignoring the case of a-z; 0 when there is none.
+  int find(const std::string& text, int from, int start, int length) const {
+    const int z = static_cast<int>(text.size());
+    for (int k = from + 1; k + length - 1 <= z; ++k) {
+      int i = 0;
+      while (i < length && orvi::fold(static_cast<unsigned char>(text[k - 1 + i])) ==
+                               orvi::fold(cmd_.at(start + i))) {
+        ++i;
+      }
+      if (i == length) return k;
+    }
+    return 0;
+  }
+
+  // nS and nFS done again on the buffer before them; replacement is -1 for
+  // S.
+  void search_page(int start, int length, int replacement, int replacement_length) {
+    std::string text = t0_;
+    int p = p0_;
+    for (int n = arg_; n > 0; --n) {
+      const int k = find(text, p, start, length);
+      if (k == 0) {
+        abandons();
+        expect_text(text, 0, "a failed search leaves the pointer at 0");
+        return;
+      }
+      if (replacement < 0) {
+        p = k;
+        continue;
+      }
+      if (static_cast<int>(text.size()) - length + replacement_length > orvi::BUFFER_SIZE) {
+        abandons();
+        expect_text(text, k + length - 1, "a replacement that does not fit is not made");
+        return;
+      }
+      text.replace(static_cast<std::size_t>(k - 1), static_cast<std::size_t>(length),
+                   reinterpret_cast<const char*>(cmd_.command + replacement),
+                   static_cast<std::size_t>(replacement_length));
+      p = k - 1 + replacement_length;
+    }
+    continues();
+    if (replacement < 0) p += length - 1;
+    expect_text(text, p, replacement < 0 ? "S moves after the match" : "FS replaces the matches");
+  }
+
   void insert(int start) {
     if (z0_ < 0) return;
     if (given_) {
       if (cmd_.at(start) != orvi::ESC) {
         abandons_unchanged();
       } else if (step_ == Step::proceed) {
-        expect(b_.z == z0_ + 1 && b_.pointer == p0_ + 1 &&
-                   b_.text[b_.pointer] == static_cast<unsigned char>(arg_ & 127),
-               "nI inserts the character n & 127");
+        std::string expected = t0_;
+        expected.insert(static_cast<std::size_t>(p0_), 1, static_cast<char>(arg_ & 127));
+        expect_text(expected, p0_ + 1, "nI inserts the character n & 127");
       } else {
         expect(z0_ + 1 > orvi::BUFFER_SIZE, "nI abandons only on a full buffer");
         unchanged();
@@ -301,9 +391,11 @@ class EffectCheck {
     }
     const int length = cmd_.find_esc(start) - start;
     if (step_ == Step::proceed) {
-      expect(b_.z == z0_ + length && b_.pointer == p0_ + length &&
-                 before_pointer_is(start, length, false),
-             "I inserts its text before the pointer");
+      std::string expected = t0_;
+      expected.insert(static_cast<std::size_t>(p0_),
+                      reinterpret_cast<const char*>(cmd_.command + start),
+                      static_cast<std::size_t>(length));
+      expect_text(expected, p0_ + length, "I inserts its text at the pointer");
     } else {
       expect(z0_ + length > orvi::BUFFER_SIZE, "I abandons only when the text would not fit");
       unchanged();
@@ -316,6 +408,7 @@ class EffectCheck {
   const Step step_;
   const int p0_;
   const int z0_;
+  const std::string& t0_;
   const int arg_;
   const bool given_;
   std::string failure_;

@@ -11,13 +11,16 @@ namespace orvi_fuzz {
 struct StateBefore {
   int pointer = 0;
   int z = -1;
+  /// Characters 1 to z, when z is known.
+  std::string text;
 };
 
 /// Checks what the command whose character is at command_char_pos did, as
 /// far as its outcome and the pointer and z after it tell: where it leaves
-/// the pointer, by how much it changes z, whether it continues or abandons,
-/// and the text around the pointer after a search, a replacement or an
-/// insertion. Returns what is wrong, or "" when nothing is.
+/// the pointer, whether it continues or abandons, and, for the commands
+/// that work within the page (C, R, J, L, D, K, HK, I, tab, S, FS, and the
+/// ones that change nothing), the whole buffer after it, worked out anew
+/// from the buffer before it. Returns what is wrong, or "" when nothing is.
 std::string check_command_effect(const orvi::Editor& editor, int command_char_pos, orvi::Step step,
                                  const StateBefore& before);
 

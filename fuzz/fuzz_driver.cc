@@ -159,6 +159,8 @@ class FuzzKeyboard : public orvi::Keyboard {
     if (start_ != nullptr && start_->z < 0) {
       start_->pointer = buffer_->pointer;
       start_->z = buffer_->z;
+      start_->text.assign(reinterpret_cast<const char*>(buffer_->text + 1),
+                          static_cast<std::size_t>(buffer_->z));
     }
     if (interactive_) {
       while (next_ < keys_.size() && static_cast<unsigned char>(keys_[next_]) == PAUSE) ++next_;
@@ -216,6 +218,9 @@ class InvariantWatcher : public orvi::CommandWatcher {
     }
     before_.pointer = editor.buffer.pointer;
     before_.z = editor.buffer.z;
+    before_.text.assign(
+        reinterpret_cast<const char*>(editor.buffer.text + 1),
+        static_cast<std::size_t>(std::max(0, std::min(editor.buffer.z, orvi::BUFFER_SIZE))));
     if (!failure_.empty()) throw InvariantBroken{};
     const long printed = sink_.bytes + static_cast<long>(editor.console.pending_length);
     work_ += WORK_PER_COMMAND + editor.buffer.z / 8 + (printed - printed_);

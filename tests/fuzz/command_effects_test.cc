@@ -17,19 +17,28 @@ using orvi::Step;
 using orvi_fuzz::check_command_effect;
 using orvi_fuzz::StateBefore;
 
+std::string text_of(const orvi::Editor& editor) {
+  return std::string(reinterpret_cast<const char*>(editor.buffer.text + 1),
+                     static_cast<std::size_t>(editor.buffer.z));
+}
+
 // Runs the effect check after every command and keeps what it reports.
 class EffectWatcher : public orvi::CommandWatcher {
  public:
-  explicit EffectWatcher(const orvi::Editor& editor)
-      : before_{editor.buffer.pointer, editor.buffer.z} {}
+  explicit EffectWatcher(const orvi::Editor& editor) { note(editor); }
   void after_command(const orvi::Editor& editor, int pos, Step step) override {
     const std::string failure = check_command_effect(editor, pos, step, before_);
     if (!failure.empty()) failures.push_back(failure);
-    before_ = {editor.buffer.pointer, editor.buffer.z};
+    note(editor);
   }
   std::vector<std::string> failures;
 
  private:
+  void note(const orvi::Editor& editor) {
+    before_.pointer = editor.buffer.pointer;
+    before_.z = editor.buffer.z;
+    before_.text = text_of(editor);
+  }
   StateBefore before_;
 };
 
@@ -71,53 +80,63 @@ TEST(CommandEffects, AgreeWithTheCommands) {
   }
 }
 
-// The state a command claims to have left is set by hand.
+// The state a command claims to have left is set by hand; every command
+// starts with the pointer at 2 on TEXT.
 class WrongEffects : public ::testing::Test {
  protected:
   WrongEffects() : h_(TEXT) { h_.read_first_page(); }
 
-  std::string claim(const std::string& command, Step step, int pointer, int z_change = 0) {
-    const int z = h_.z();
+  std::string claim(const std::string& command, Step step, int pointer,
+                    const std::string& after = TEXT) {
     const int pos = load(h_.editor(), command);
-    h_.editor().buffer.pointer = pointer;
-    h_.editor().buffer.z = z + z_change;
-    return check_command_effect(h_.editor(), pos, step, StateBefore{2, z});
+    h_.set_buffer(after, pointer);
+    return check_command_effect(h_.editor(), pos, step,
+                                StateBefore{2, static_cast<int>(TEXT.size()), TEXT});
   }
 
   orvi_test::EditorHarness h_;
 };
 
-TEST_F(WrongEffects, APointerMovedTooFar) {
+TEST_F(WrongEffects, APointerMovedElsewhere) {
   EXPECT_EQ(claim("3C$", Step::proceed, 5), "");
   EXPECT_NE(claim("3C$", Step::proceed, 6), "");
+  EXPECT_NE(claim("3C$", Step::abandon, 5), "");
   EXPECT_NE(claim("99C$", Step::abandon, 0), "");
   EXPECT_NE(claim("2R$", Step::proceed, 1), "");
-  EXPECT_NE(claim("99J$", Step::abandon, h_.z()), "");
+  EXPECT_NE(claim("99J$", Step::abandon, static_cast<int>(TEXT.size())), "");
+  EXPECT_EQ(claim("L$", Step::proceed, 4), "");
   EXPECT_NE(claim("L$", Step::proceed, 3), "");
 }
 
-TEST_F(WrongEffects, ADeletionOfTheWrongSize) {
-  EXPECT_EQ(claim("2D$", Step::proceed, 2, -2), "");
-  EXPECT_NE(claim("2D$", Step::proceed, 2, -1), "");
-  EXPECT_NE(claim("-3D$", Step::proceed, 0, 0), "");
-  EXPECT_NE(claim("99D$", Step::abandon, 2, -1), "");
+TEST_F(WrongEffects, ADeletionOfOtherCharacters) {
+  EXPECT_EQ(claim("2D$", Step::proceed, 2, "ab" + TEXT.substr(4)), "");
+  EXPECT_NE(claim("2D$", Step::proceed, 2, "a\r" + TEXT.substr(4)), "");
+  EXPECT_NE(claim("2D$", Step::proceed, 2, "ab" + TEXT.substr(3)), "");
+  EXPECT_NE(claim("-3D$", Step::proceed, 0, TEXT.substr(3)), "");
+  EXPECT_EQ(claim("K$", Step::proceed, 2, "ab" + TEXT.substr(4)), "");
+  EXPECT_NE(claim("K$", Step::proceed, 2, "ab" + TEXT.substr(3)), "");
+  EXPECT_NE(claim("HK$", Step::proceed, 0), "");
 }
 
-TEST_F(WrongEffects, AnInsertionOrAMatchThatIsNotBeforeThePointer) {
-  // The buffer holds "ab\r\ncd...": "ab" stands before the pointer 2.
-  EXPECT_EQ(claim("Sab$", Step::proceed, 2), "");
-  EXPECT_EQ(claim("SAB$", Step::proceed, 2), "");
-  EXPECT_NE(claim("Sac$", Step::proceed, 2), "");
-  EXPECT_NE(claim("Sab$", Step::abandon, 2), "");
-  EXPECT_NE(claim("IXY$", Step::proceed, 2, 2), "");
-  EXPECT_NE(claim("FSx$ab$", Step::proceed, 3), "");
-  EXPECT_NE(claim("HK$", Step::proceed, 0, 0), "");
+TEST_F(WrongEffects, AnInsertionOrAMatchElsewhere) {
+  // "old" ends at character 14 of TEXT.
+  EXPECT_EQ(claim("Sold$", Step::proceed, 14), "");
+  EXPECT_EQ(claim("SOLD$", Step::proceed, 14), "");
+  EXPECT_NE(claim("Sold$", Step::proceed, 13), "");
+  EXPECT_NE(claim("Sold$", Step::abandon, 0), "");
+  EXPECT_NE(claim("Sab$", Step::proceed, 2), "");
+  const std::string replaced = TEXT.substr(0, 11) + "new" + TEXT.substr(14);
+  EXPECT_EQ(claim("FSold$new$", Step::proceed, 14, replaced), "");
+  EXPECT_NE(claim("FSold$new$", Step::proceed, 14), "");
+  EXPECT_EQ(claim("IXY$", Step::proceed, 4, "abXY" + TEXT.substr(2)), "");
+  EXPECT_NE(claim("IXY$", Step::proceed, 4, "abYX" + TEXT.substr(2)), "");
+  EXPECT_NE(claim("IXY$", Step::proceed, 4, "XYab" + TEXT.substr(2)), "");
 }
 
 TEST_F(WrongEffects, ATypeoutThatMovedThePointer) {
   EXPECT_EQ(claim("T$", Step::proceed, 2), "");
   EXPECT_NE(claim("T$", Step::proceed, 3), "");
-  EXPECT_NE(claim("HT$", Step::proceed, 2, 1), "");
+  EXPECT_NE(claim("HT$", Step::proceed, 2, TEXT + "x"), "");
   EXPECT_NE(claim("x$", Step::proceed, 2), "");
 }
 
