@@ -68,6 +68,7 @@ SEEDS = {
     "letter-caret-lower": (LETTER, b"^c$$"),
     "letter-end-discard": (LETTER, b"HKEF$$"),
     "letter-line-editing": (LETTER, b"ab\x7f\x7f\x7f\x08IxyZ\x7f$$first\rsecond\x15\x15I\r\x15\t\x7f$\x7f$$EX$$"),
+    "letter-more-editing": (LETTER, b"+3C$$2D$$\x01\x7f$$ZJ-2T$$J2L2V$$ZJ-2K$$ZJ0K$$L-K$$3L2K$$EX$$"),
     "letter-keys-run-out": (LETTER, b"SDear$"),
     "letter-cr-in-text": (LETTER, b"Ione\rtwo$$FSjohn$a\rb$$SDear\r$$EX$$"),
     "letter-iteration-text-angle": (LETTER, b"3<Ia<b$>$$HT$$EX$$"),
@@ -95,6 +96,12 @@ SEEDS = {
     "lf-only-small-reads": (LF_LINE, b"Z=$$P$$A$$P$$EX$$", {"repeat": 1200, "read_limit": 3000}),
     "no-line-ends": (NO_ENDS, b"Z=$$A$$P$$Z=$$EX$$", {"repeat": 1200}),
     "cr-only-pages": (CR_ONLY, b"Z=$$P$$Z=$$ZJ0T$$EX$$", {"repeat": 1200}),
+    # A carriage return at the last position of the buffer, followed by a
+    # line feed that does not fit (the page is cut after the line feed at
+    # 25000) or by another byte (pushed back as always).
+    "cr-lf-at-buffer-end": (b"\n" + b"x" * 8998 + b"\n" + b"y" * 6999 + b"\r",
+                            b"Z=$$P$$Z=$$EX$$", {"repeat": 3}),
+    "cr-at-buffer-end": (b"x" * 15999 + b"\r", b"Z=$$P$$Z=$$EX$$", {"repeat": 3}),
     "tiny-reads": (LETTER, b"A$$HT$$EX$$", {"read_limit": 1}),
     # Buffers and command strings that would overflow.
     "insert-until-full": (LINE, b"<I" + b"0123456789" * 50 + b"$>$$Z=$$EX$$", {"repeat": 1200}),
