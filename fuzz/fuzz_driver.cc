@@ -24,12 +24,15 @@ constexpr int INPUT_FD = 3;
 constexpr int OUTPUT_FD = 4;
 
 /// A run stops once its commands have done about this much work: each
-/// command counts for a fixed amount, an eighth of the page it ran on and
-/// every byte it printed. This keeps iterations of up to 32766 passes over
+/// command counts for a fixed amount, an eighth of the page it ran on,
+/// every byte it printed and, for a search, a share of the bytes it may
+/// have compared. This keeps iterations of up to 32766 passes over
 /// a full page from running for minutes without hiding a loop that never
 /// ends, since that loop would never reach the next command.
 constexpr long WORK_BUDGET = 1000000;
 constexpr long WORK_PER_COMMAND = 256;
+/// The bytes a search may compare for one unit of work.
+constexpr long SEARCH_WORK_PER_UNIT = 32;
 
 /// The input and the output of one run, in memory. Every other operation
 /// fails: the editing phase needs none of them.
@@ -211,6 +214,7 @@ class InvariantWatcher : public orvi::CommandWatcher {
 
   void after_command(const orvi::Editor& editor, int command_char_pos, orvi::Step step) override {
     ++commands_;
+    const long searched = search_work(editor, command_char_pos);
     check(editor, command_char_pos);
     if (failure_.empty()) {
       failure_ = check_command_effect(editor, command_char_pos, step, before_);
@@ -223,7 +227,8 @@ class InvariantWatcher : public orvi::CommandWatcher {
         static_cast<std::size_t>(std::max(0, std::min(editor.buffer.z, orvi::BUFFER_SIZE))));
     if (!failure_.empty()) throw InvariantBroken{};
     const long printed = sink_.bytes + static_cast<long>(editor.console.pending_length);
-    work_ += WORK_PER_COMMAND + editor.buffer.z / 8 + (printed - printed_);
+    work_ += WORK_PER_COMMAND + editor.buffer.z / 8 + (printed - printed_) +
+             searched / SEARCH_WORK_PER_UNIT;
     printed_ = printed;
     if (work_ > WORK_BUDGET) throw BudgetExhausted{};
   }
@@ -250,6 +255,30 @@ class InvariantWatcher : public orvi::CommandWatcher {
   long commands() const { return commands_; }
 
  private:
+  // The most bytes a search command may have compared: the characters it
+  // searched (the page, or for N and FN the rest of the file too) times
+  // the length of its string.
+  long search_work(const orvi::Editor& editor, int pos) const {
+    const orvi::CommandBuffer& cmd = editor.command;
+    const unsigned char c = orvi::fold(cmd.at(pos));
+    const unsigned char second = orvi::fold(cmd.at(pos + 1));
+    int start = 0;
+    bool on = false;
+    if (c == 'S' || c == 'N') {
+      start = pos + 1;
+      on = c == 'N';
+    } else if (c == 'F' && (second == 'S' || second == 'N')) {
+      start = pos + 2;
+      on = second == 'N';
+    } else {
+      return 0;
+    }
+    const long length = cmd.find_esc(start) - start;
+    const long searched =
+        on ? static_cast<long>(file_.size()) : std::max(before_.z, editor.buffer.z);
+    return length * searched;
+  }
+
   static bool may_change_text(const orvi::CommandBuffer& cmd, int pos) {
     const unsigned char c = orvi::fold(cmd.at(pos));
     const unsigned char second = orvi::fold(cmd.at(pos + 1));
@@ -494,8 +523,10 @@ FuzzCase decode(const std::uint8_t* data, std::size_t size) {
 std::string make_file(const FuzzCase& c) {
   std::string file;
   if (c.file_chunk.empty()) return file;
-  for (int i = 0; i < c.repeat && file.size() < MAX_FILE_SIZE; ++i) file += c.file_chunk;
-  if (file.size() > MAX_FILE_SIZE) file.resize(MAX_FILE_SIZE);
+  const std::size_t keys = std::max<std::size_t>(make_keys(c).size(), 1);
+  const std::size_t cap = std::min(MAX_FILE_SIZE, std::max(MIN_FILE_CAP, SEARCH_WORK_CAP / keys));
+  for (int i = 0; i < c.repeat && file.size() < cap; ++i) file += c.file_chunk;
+  if (file.size() > cap) file.resize(cap);
   return file;
 }
 

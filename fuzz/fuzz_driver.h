@@ -43,6 +43,13 @@ struct FuzzCase {
 
 /// The largest input file a case makes; longer files are cut.
 constexpr std::size_t MAX_FILE_SIZE = 320 * 1024;
+/// A search compares up to (characters searched) x (length of its string)
+/// bytes, and a run's search strings come from its keys: the file is cut
+/// so that its size times the number of keys stays below this, though
+/// never below MIN_FILE_CAP. One search through the whole file is then
+/// short enough even with the fuzzer's instrumentation.
+constexpr std::size_t SEARCH_WORK_CAP = 40000000;
+constexpr std::size_t MIN_FILE_CAP = 8192;
 constexpr int KEY_FILL_UNIT = 40;
 /// The byte that marks a pause in the keys of an interactive run.
 constexpr unsigned char PAUSE = 255;
@@ -54,7 +61,8 @@ constexpr unsigned char PAUSE = 255;
 std::string encode(const FuzzCase& c);
 FuzzCase decode(const std::uint8_t* data, std::size_t size);
 
-/// The file a case edits.
+/// The file a case edits: the chunk repeated, cut to MAX_FILE_SIZE and to
+/// SEARCH_WORK_CAP / (number of keys).
 std::string make_file(const FuzzCase& c);
 /// The keys a case types.
 std::string make_keys(const FuzzCase& c);

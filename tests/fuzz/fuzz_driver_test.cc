@@ -200,4 +200,33 @@ TEST(FuzzDriver, AChangeByACommandIsNoBreak) {
   EXPECT_EQ(r.outcome, EditOutcome::ended);
 }
 
+// Inputs the fuzzer found a fault with; each is also in the corpus.
+
+// N with a string of some 4400 characters that nearly match everywhere, on
+// a file of 300 KB: the search compares about 1.4e9 bytes, which took two
+// minutes under the fuzzer's instrumentation. The driver now cuts the file
+// so that size times keys stays below SEARCH_WORK_CAP.
+TEST(FuzzFound, ALongSearchThroughEveryPageStaysShort) {
+  const std::string raw =
+      read_whole(std::string(ORVI_FUZZ_CORPUS) + "/found-long-search-through-pages");
+  ASSERT_FALSE(raw.empty());
+  const FuzzCase c = decode(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size());
+  const std::size_t keys = orvi_fuzz::make_keys(c).size();
+  ASSERT_GT(keys, 4000u);
+  EXPECT_LE(orvi_fuzz::make_file(c).size() * keys, orvi_fuzz::SEARCH_WORK_CAP);
+  EXPECT_EQ(run_case(c).failure, "");
+}
+
+TEST(FuzzDriver, FilesAreCutOnlyForManyKeys) {
+  FuzzCase c;
+  c.file_chunk = LINE;
+  c.repeat = 5000;
+  c.keys = keys("EX$$");
+  EXPECT_EQ(orvi_fuzz::make_file(c).size(), 5000 * LINE.size());
+  c.keys = "N" + std::string(3000, 'x');
+  EXPECT_EQ(orvi_fuzz::make_file(c).size(), orvi_fuzz::SEARCH_WORK_CAP / 3001);
+  c.keys = "N" + std::string(8000, 'x');
+  EXPECT_EQ(orvi_fuzz::make_file(c).size(), orvi_fuzz::MIN_FILE_CAP);
+}
+
 }  // namespace
