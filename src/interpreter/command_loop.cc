@@ -77,11 +77,14 @@ Step execute_command_string(Editor& editor) {
     read_argument(editor);
     const unsigned char c = fold(cmd.at(cmd.command_pos));
     if (c == ESC) continue;  // an argument in front of an ESC is dropped
+    const int command_char_pos = cmd.command_pos;
+    Step step = Step::proceed;
     if (c == '=') {
       print_argument(editor);
-      continue;
+    } else {
+      step = command_handler(c)(editor);
     }
-    const Step step = command_handler(c)(editor);
+    if (editor.watcher != nullptr) editor.watcher->after_command(editor, command_char_pos, step);
     if (step != Step::proceed) return step;
   }
 }

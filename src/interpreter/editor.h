@@ -7,6 +7,21 @@
 
 namespace orvi {
 
+struct Editor;
+
+enum class Step;
+
+/// Looks at the editor after each command of a command string; the fuzz
+/// driver checks the editor's invariants through it.
+class CommandWatcher {
+ public:
+  virtual ~CommandWatcher() = default;
+  /// Called after every command, whether it continued, abandoned or ended
+  /// the edit; command_char_pos is the position of its command character
+  /// and step how it ended.
+  virtual void after_command(const Editor& editor, int command_char_pos, Step step) = 0;
+};
+
 /// Everything a command works on. Tests build a fresh one for every case.
 struct Editor {
   Editor(Console& c, Pages& p) : console(c), pages(p) {}
@@ -18,6 +33,8 @@ struct Editor {
   int iteration_count = 0;
   Console& console;
   Pages& pages;
+  /// Told about every command when set; nothing else uses it.
+  CommandWatcher* watcher = nullptr;
 };
 
 /// How a command handler ends.

@@ -1,0 +1,424 @@
+#include "fuzz/command_effects.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/limits.h"
+
+namespace orvi_fuzz {
+
+namespace {
+
+using orvi::Step;
+
+class EffectCheck {
+ public:
+  EffectCheck(const orvi::Editor& editor, int pos, Step step, const StateBefore& before)
+      : cmd_(editor.command),
+        b_(editor.buffer),
+        pos_(pos),
+        step_(step),
+        p0_(before.pointer),
+        z0_(before.z),
+        t0_(before.text),
+        arg_(editor.argument.arg),
+        given_(editor.argument.arg_given) {}
+
+  std::string run() {
+    const unsigned char c = orvi::fold(cmd_.at(pos_));
+    const unsigned char second = orvi::fold(cmd_.at(pos_ + 1));
+    switch (c) {
+      case '=':
+      case '<':
+      case '>':
+        unchanged();
+        break;
+      case 'T':
+      case 'V':
+        continues();
+        unchanged();
+        break;
+      case 'H':
+        if (second == 'T') {
+          continues();
+          unchanged();
+        } else if (second == 'K') {
+          continues();
+          expect(b_.pointer == 0 && b_.z == 0, "HK leaves pointer and z at 0");
+        } else {
+          abandons_unchanged();
+        }
+        break;
+      case 'C':
+        move(orvi::wrap16(p0_ + arg_), "C");
+        break;
+      case 'R':
+        move(orvi::wrap16(p0_ - arg_), "R");
+        break;
+      case 'J':
+        jump();
+        break;
+      case 'D':
+        delete_characters();
+        break;
+      case 'K':
+        kill_lines();
+        break;
+      case 'L':
+        move_lines();
+        break;
+      case 'A':
+        continues();
+        expect(b_.pointer == p0_ && (z0_ < 0 || b_.z >= z0_), "A keeps the pointer, adds to z");
+        break;
+      case 'P':
+        if (arg_ < 1) {
+          abandons_unchanged();
+        } else {
+          continues();
+          expect(b_.pointer == 0, "P leaves the pointer at 0");
+        }
+        break;
+      case 'E':
+        if (second == 'X') {
+          expect(step_ == Step::end_edit && b_.z == 0, "EX ends the edit with the buffer written");
+        } else if (second == 'F') {
+          expect(step_ == Step::end_edit, "EF ends the edit");
+          unchanged();
+        } else {
+          abandons_unchanged();
+        }
+        break;
+      case '^':
+        if (second == 'C') {
+          expect(step_ == Step::quit, "^C quits");
+          unchanged();
+        } else {
+          abandons_unchanged();
+        }
+        break;
+      case 'S':
+      case 'N':
+        search(pos_ + 1, c == 'N', false);
+        break;
+      case 'F':
+        if (second == 'S' || second == 'N') {
+          search(pos_ + 2, second == 'N', true);
+        } else {
+          abandons_unchanged();
+        }
+        break;
+      case 'I':
+      case orvi::TAB:
+        insert(c == orvi::TAB ? pos_ : pos_ + 1);
+        break;
+      default:
+        abandons_unchanged();
+        break;
+    }
+    return failure_;
+  }
+
+ private:
+  void expect(bool holds, const char* what) {
+    if (holds || !failure_.empty()) return;
+    char text[200];
+    std::snprintf(text, sizeof text, "%s: pointer %d -> %d, z %d -> %d, arg %d%s, %s", what, p0_,
+                  b_.pointer, z0_, b_.z, arg_, given_ ? "" : " (none)",
+                  step_ == Step::proceed   ? "continued"
+                  : step_ == Step::abandon ? "abandoned"
+                                           : "ended");
+    failure_ = text;
+  }
+
+  // Character k of the buffer before the command.
+  unsigned char before_at(int k) const { return static_cast<unsigned char>(t0_[k - 1]); }
+
+  // The buffer must now hold `expected`, with the pointer at `pointer`.
+  void expect_text(const std::string& expected, int pointer, const char* what) {
+    expect(b_.pointer == pointer && b_.z == static_cast<int>(expected.size()) &&
+               std::memcmp(b_.text + 1, expected.data(), expected.size()) == 0,
+           what);
+  }
+
+  // Without the characters a + 1 to b of the buffer before the command.
+  std::string before_without(int a, int b) const {
+    return t0_.substr(0, static_cast<std::size_t>(a)) + t0_.substr(static_cast<std::size_t>(b));
+  }
+
+  void continues() { expect(step_ == Step::proceed, "the command continues"); }
+  void abandons() { expect(step_ == Step::abandon, "the command abandons"); }
+  void unchanged() {
+    expect(b_.pointer == p0_ && (z0_ < 0 || b_.z == z0_), "pointer and z stay as they were");
+  }
+  void abandons_unchanged() {
+    abandons();
+    unchanged();
+  }
+
+  // C and R: off the page they abandon at the end they passed.
+  void move(int p, const char* name) {
+    if (z0_ < 0) return;
+    expect(b_.z == z0_, name);
+    if (p < 0) {
+      abandons();
+      expect(b_.pointer == 0, name);
+    } else if (p > z0_) {
+      abandons();
+      expect(b_.pointer == z0_, name);
+    } else {
+      continues();
+      expect(b_.pointer == p, name);
+    }
+  }
+
+  void jump() {
+    if (!given_) {
+      continues();
+      expect(b_.pointer == 0, "J alone goes to 0");
+      return;
+    }
+    if (z0_ < 0) return;
+    if (arg_ < 0) {
+      abandons();
+      expect(b_.pointer == 0, "nJ below 0 leaves the pointer at 0");
+    } else if (arg_ > z0_) {
+      abandons();
+      expect(b_.pointer == (z0_ > 0 ? z0_ - 1 : 0), "nJ past z leaves the pointer at z - 1");
+    } else {
+      continues();
+      expect(b_.pointer == arg_, "nJ goes to n");
+    }
+  }
+
+  void delete_characters() {
+    if (z0_ < 0) return;
+    const int n = arg_;
+    if (n == 0) {
+      continues();
+      unchanged();
+    } else if ((n > 0 && p0_ + n > z0_) || (n < 0 && -n > p0_)) {
+      abandons_unchanged();
+    } else if (n > 0) {
+      continues();
+      expect_text(before_without(p0_, p0_ + n), p0_, "nD deletes n after the pointer");
+    } else {
+      continues();
+      expect_text(before_without(p0_ + n, p0_), p0_ + n, "-nD deletes n before the pointer");
+    }
+  }
+
+  // K's scan done again on the buffer before it.
+  void kill_lines() {
+    continues();
+    if (z0_ < 0) return;
+    int n = arg_;
+    const int p = p0_;
+    if (n >= 1) {
+      int e = p;
+      for (;;) {
+        if (e + 1 > z0_) break;
+        ++e;
+        if (orvi::is_line_cr(before_at(e))) {
+          if (e < z0_ && orvi::is_line_lf(before_at(e + 1))) ++e;
+          if (--n == 0) break;
+        }
+      }
+      expect_text(before_without(p, e), p, "nK deletes to the end of the n-th line");
+      return;
+    }
+    int s = p;
+    for (;;) {
+      if (s == 0) break;
+      --s;
+      if (s >= 1 && orvi::is_line_cr(before_at(s))) {
+        if (n == 0) {
+          if (orvi::is_line_lf(before_at(s + 1))) ++s;
+          break;
+        }
+        ++n;
+      }
+    }
+    expect_text(before_without(s, p), s, "-nK deletes back to the start of a line");
+  }
+
+  // L does not change the text, so its scan can be done again here on the
+  // buffer as it is.
+  void move_lines() {
+    continues();
+    if (z0_ < 0) return;
+    expect(b_.z == z0_, "L keeps z");
+    const unsigned char* t = b_.text;
+    const int z = b_.z;
+    int n = arg_;
+    int p = p0_;
+    if (n >= 1) {
+      for (;;) {
+        if (p + 1 >= z) break;
+        ++p;
+        if (orvi::is_line_cr(t[p])) {
+          if (orvi::is_line_lf(t[p + 1])) ++p;
+          if (--n == 0) break;
+        }
+      }
+    } else {
+      for (;;) {
+        if (p == 0) break;
+        const int j = p;
+        --p;
+        if (orvi::is_line_cr(t[j])) {
+          if (n == 0) {
+            p = j;
+            if (j < z && orvi::is_line_lf(t[j + 1])) ++p;
+            break;
+          }
+          ++n;
+        }
+      }
+    }
+    expect(b_.pointer == p, "L moves by lines");
+  }
+
+  // Whether the `length` characters before the pointer are the command
+  // characters from `from` on, folded or exactly.
+  bool before_pointer_is(int from, int length, bool folded) const {
+    if (b_.pointer < length) return false;
+    for (int i = 0; i < length; ++i) {
+      const unsigned char t = b_.text[b_.pointer - length + 1 + i];
+      const unsigned char s = cmd_.at(from + i);
+      if (folded ? orvi::fold(t) != orvi::fold(s) : t != s) return false;
+    }
+    return true;
+  }
+
+  void search(int start, bool on, bool replace) {
+    if (arg_ < 1) {
+      abandons_unchanged();
+      return;
+    }
+    const int end = cmd_.find_esc(start);
+    const int length = end - start;
+    if (length == 0) {
+      continues();
+      unchanged();
+      return;
+    }
+    const int replacement = end + 1;
+    const int replacement_length = cmd_.find_esc(replacement) - replacement;
+    if (!on && z0_ >= 0) {
+      search_page(start, length, replace ? replacement : -1, replacement_length);
+      return;
+    }
+    if (step_ == Step::proceed) {
+      if (replace) {
+        expect(before_pointer_is(replacement, replacement_length, false),
+               "the replacement stands before the pointer");
+      } else {
+        expect(before_pointer_is(start, length, true), "the match stands before the pointer");
+        if (!on && z0_ >= 0) expect(b_.z == z0_, "S keeps z");
+      }
+      return;
+    }
+    abandons();
+    const bool buffer_full = replace && before_pointer_is(start, length, true) &&
+                             b_.z - length + replacement_length > orvi::BUFFER_SIZE;
+    if (buffer_full) return;
+    expect(b_.pointer == 0, "a failed search leaves the pointer at 0");
+    if (on) expect(b_.z == 0, "a failed search on through the file leaves the buffer empty");
+    if (!on && !replace && z0_ >= 0) expect(b_.z == z0_, "a failed S keeps z");
+  }
+
+  // The first k > from where the `length` command characters at `start`
+  // match the text, ignoring the case of a-z; 0 when there is none.
+  int find(const std::string& text, int from, int start, int length) const {
+    const int z = static_cast<int>(text.size());
+    for (int k = from + 1; k + length - 1 <= z; ++k) {
+      int i = 0;
+      while (i < length && orvi::fold(static_cast<unsigned char>(text[k - 1 + i])) ==
+                               orvi::fold(cmd_.at(start + i))) {
+        ++i;
+      }
+      if (i == length) return k;
+    }
+    return 0;
+  }
+
+  // nS and nFS done again on the buffer before them; replacement is -1 for
+  // S.
+  void search_page(int start, int length, int replacement, int replacement_length) {
+    std::string text = t0_;
+    int p = p0_;
+    for (int n = arg_; n > 0; --n) {
+      const int k = find(text, p, start, length);
+      if (k == 0) {
+        abandons();
+        expect_text(text, 0, "a failed search leaves the pointer at 0");
+        return;
+      }
+      if (replacement < 0) {
+        p = k;
+        continue;
+      }
+      if (static_cast<int>(text.size()) - length + replacement_length > orvi::BUFFER_SIZE) {
+        abandons();
+        expect_text(text, k + length - 1, "a replacement that does not fit is not made");
+        return;
+      }
+      text.replace(static_cast<std::size_t>(k - 1), static_cast<std::size_t>(length),
+                   reinterpret_cast<const char*>(cmd_.command + replacement),
+                   static_cast<std::size_t>(replacement_length));
+      p = k - 1 + replacement_length;
+    }
+    continues();
+    if (replacement < 0) p += length - 1;
+    expect_text(text, p, replacement < 0 ? "S moves after the match" : "FS replaces the matches");
+  }
+
+  void insert(int start) {
+    if (z0_ < 0) return;
+    if (given_) {
+      if (cmd_.at(start) != orvi::ESC) {
+        abandons_unchanged();
+      } else if (step_ == Step::proceed) {
+        std::string expected = t0_;
+        expected.insert(static_cast<std::size_t>(p0_), 1, static_cast<char>(arg_ & 127));
+        expect_text(expected, p0_ + 1, "nI inserts the character n & 127");
+      } else {
+        expect(z0_ + 1 > orvi::BUFFER_SIZE, "nI abandons only on a full buffer");
+        unchanged();
+      }
+      return;
+    }
+    const int length = cmd_.find_esc(start) - start;
+    if (step_ == Step::proceed) {
+      std::string expected = t0_;
+      expected.insert(static_cast<std::size_t>(p0_),
+                      reinterpret_cast<const char*>(cmd_.command + start),
+                      static_cast<std::size_t>(length));
+      expect_text(expected, p0_ + length, "I inserts its text at the pointer");
+    } else {
+      expect(z0_ + length > orvi::BUFFER_SIZE, "I abandons only when the text would not fit");
+      unchanged();
+    }
+  }
+
+  const orvi::CommandBuffer& cmd_;
+  const orvi::TextBuffer& b_;
+  const int pos_;
+  const Step step_;
+  const int p0_;
+  const int z0_;
+  const std::string& t0_;
+  const int arg_;
+  const bool given_;
+  std::string failure_;
+};
+
+}  // namespace
+
+std::string check_command_effect(const orvi::Editor& editor, int command_char_pos, Step step,
+                                 const StateBefore& before) {
+  return EffectCheck(editor, command_char_pos, step, before).run();
+}
+
+}  // namespace orvi_fuzz

@@ -1,0 +1,143 @@
+// The fuzz driver's check of what each command did: it agrees with the
+// commands on the examples of their behaviour, and it sees a command that
+// left the pointer or the buffer anywhere else.
+#include "fuzz/command_effects.h"
+
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "interpreter/command_loop.h"
+#include "support/editor_harness.h"
+#include "support/scripted_console.h"
+
+namespace {
+
+using orvi::Step;
+using orvi_fuzz::check_command_effect;
+using orvi_fuzz::StateBefore;
+
+std::string text_of(const orvi::Editor& editor) {
+  return std::string(reinterpret_cast<const char*>(editor.buffer.text + 1),
+                     static_cast<std::size_t>(editor.buffer.z));
+}
+
+// Runs the effect check after every command and keeps what it reports.
+class EffectWatcher : public orvi::CommandWatcher {
+ public:
+  explicit EffectWatcher(const orvi::Editor& editor) { note(editor); }
+  void after_command(const orvi::Editor& editor, int pos, Step step) override {
+    const std::string failure = check_command_effect(editor, pos, step, before_);
+    if (!failure.empty()) failures.push_back(failure);
+    note(editor);
+  }
+  std::vector<std::string> failures;
+
+ private:
+  void note(const orvi::Editor& editor) {
+    before_.pointer = editor.buffer.pointer;
+    before_.z = editor.buffer.z;
+    before_.text = text_of(editor);
+  }
+  StateBefore before_;
+};
+
+// Loads one command string ("$" for ESC) and reads the argument of its
+// first command, as the command loop does; returns the position of the
+// command character.
+int load(orvi::Editor& editor, const std::string& command) {
+  orvi::CommandBuffer& cmd = editor.command;
+  cmd.clear();
+  for (char c : orvi_test::esc(command)) {
+    cmd.command[++cmd.command_length] = static_cast<unsigned char>(c);
+  }
+  cmd.command_pos = 1;
+  orvi::read_argument(editor);
+  return cmd.command_pos;
+}
+
+const std::string TEXT = "ab\r\ncd\r\nEf old gH";
+
+TEST(CommandEffects, AgreeWithTheCommands) {
+  const std::vector<std::string> strings = {
+      "3C$",      "-3C$",      "99C$",       "-99C$",     "2R$",   "-99R$",      "99R$",    "J$",
+      "5J$",      "-1J$",      "99J$",       "ZJ$",       "-J$",   "L$",         "0L$",     "-L$",
+      "3L-2L$",   "5C0L$",     "D$",         "0D$",       "-2D$",  "99D$",       "-99D$",   "5CK$",
+      "5C0K$",    "5C-K$",     "HK$",        "T$",        "0T$",   "V$",         "0V$",     "HT$",
+      "Sold$",    "2S$",       "SD$",        "Snone$",    "0Sab$", "FSold$new$", "FSold$$", "FS$x$",
+      "3FSd$dd$", "FSnone$x$", "IHello$",    "I$",        "65I$",  "-1I$",       "65Ix$",   "\tx$",
+      "A$",       "P$",        "0P$",        "=$",        "5=$",   "3<C>$",      "<$",      ">$",
+      "0<C>$",    "x$",        "FQ$",        "HQ$",       "EQ$",   "^X$",        "^C$",     "EF$",
+      "Nold$",    "Nnone$",    "FNold$new$", "FNnone$x$", "EX$"};
+  for (const std::string& s : strings) {
+    orvi_test::EditorHarness h(TEXT);
+    h.read_first_page();
+    h.editor().buffer.pointer = 3;
+    EffectWatcher watcher(h.editor());
+    h.editor().watcher = &watcher;
+    h.execute(s);
+    EXPECT_TRUE(watcher.failures.empty()) << s << ": " << watcher.failures.front();
+  }
+}
+
+// The state a command claims to have left is set by hand; every command
+// starts with the pointer at 2 on TEXT.
+class WrongEffects : public ::testing::Test {
+ protected:
+  WrongEffects() : h_(TEXT) { h_.read_first_page(); }
+
+  std::string claim(const std::string& command, Step step, int pointer,
+                    const std::string& after = TEXT) {
+    const int pos = load(h_.editor(), command);
+    h_.set_buffer(after, pointer);
+    return check_command_effect(h_.editor(), pos, step,
+                                StateBefore{2, static_cast<int>(TEXT.size()), TEXT});
+  }
+
+  orvi_test::EditorHarness h_;
+};
+
+TEST_F(WrongEffects, APointerMovedElsewhere) {
+  EXPECT_EQ(claim("3C$", Step::proceed, 5), "");
+  EXPECT_NE(claim("3C$", Step::proceed, 6), "");
+  EXPECT_NE(claim("3C$", Step::abandon, 5), "");
+  EXPECT_NE(claim("99C$", Step::abandon, 0), "");
+  EXPECT_NE(claim("2R$", Step::proceed, 1), "");
+  EXPECT_NE(claim("99J$", Step::abandon, static_cast<int>(TEXT.size())), "");
+  EXPECT_EQ(claim("L$", Step::proceed, 4), "");
+  EXPECT_NE(claim("L$", Step::proceed, 3), "");
+}
+
+TEST_F(WrongEffects, ADeletionOfOtherCharacters) {
+  EXPECT_EQ(claim("2D$", Step::proceed, 2, "ab" + TEXT.substr(4)), "");
+  EXPECT_NE(claim("2D$", Step::proceed, 2, "a\r" + TEXT.substr(4)), "");
+  EXPECT_NE(claim("2D$", Step::proceed, 2, "ab" + TEXT.substr(3)), "");
+  EXPECT_NE(claim("-3D$", Step::proceed, 0, TEXT.substr(3)), "");
+  EXPECT_EQ(claim("K$", Step::proceed, 2, "ab" + TEXT.substr(4)), "");
+  EXPECT_NE(claim("K$", Step::proceed, 2, "ab" + TEXT.substr(3)), "");
+  EXPECT_NE(claim("HK$", Step::proceed, 0), "");
+}
+
+TEST_F(WrongEffects, AnInsertionOrAMatchElsewhere) {
+  // "old" ends at character 14 of TEXT.
+  EXPECT_EQ(claim("Sold$", Step::proceed, 14), "");
+  EXPECT_EQ(claim("SOLD$", Step::proceed, 14), "");
+  EXPECT_NE(claim("Sold$", Step::proceed, 13), "");
+  EXPECT_NE(claim("Sold$", Step::abandon, 0), "");
+  EXPECT_NE(claim("Sab$", Step::proceed, 2), "");
+  const std::string replaced = TEXT.substr(0, 11) + "new" + TEXT.substr(14);
+  EXPECT_EQ(claim("FSold$new$", Step::proceed, 14, replaced), "");
+  EXPECT_NE(claim("FSold$new$", Step::proceed, 14), "");
+  EXPECT_EQ(claim("IXY$", Step::proceed, 4, "abXY" + TEXT.substr(2)), "");
+  EXPECT_NE(claim("IXY$", Step::proceed, 4, "abYX" + TEXT.substr(2)), "");
+  EXPECT_NE(claim("IXY$", Step::proceed, 4, "XYab" + TEXT.substr(2)), "");
+}
+
+TEST_F(WrongEffects, ATypeoutThatMovedThePointer) {
+  EXPECT_EQ(claim("T$", Step::proceed, 2), "");
+  EXPECT_NE(claim("T$", Step::proceed, 3), "");
+  EXPECT_NE(claim("HT$", Step::proceed, 2, TEXT + "x"), "");
+  EXPECT_NE(claim("x$", Step::proceed, 2), "");
+}
+
+}  // namespace
