@@ -236,7 +236,7 @@ void PrintTo(const RandomCase& c, std::ostream* os) { *os << c.name; }
 
 class RandomInput : public testing::TestWithParam<RandomCase> {};
 
-TEST_P(RandomInput, EveryPageFitsAndEveryByteComesOutInOrder) {
+TEST_P(RandomInput, EveryPageFitsAndAllBytesComeOutInOrder) {
   std::mt19937 random(GetParam().seed);
   std::string contents;
   while (contents.size() < 300000) {
