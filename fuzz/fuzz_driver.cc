@@ -335,8 +335,10 @@ class InvariantWatcher : public orvi::CommandWatcher {
     if (std::memcmp(cmd.command + after, esc_fill.bytes, orvi::COMMAND_SIZE - after) != 0) {
       return fail("a position after the command string of %ld holds no ESC", cmd.command_length);
     }
-    if (editor.iteration_count < 0 || editor.iteration_count > 32768) {
-      return fail("iteration_count %ld out of bounds", editor.iteration_count);
+    // The count is a 16-bit number like the argument it comes from: a count
+    // typed above 32767 is held wrapped and counted down through the wrap.
+    if (editor.iteration_count < -32768 || editor.iteration_count > 32767) {
+      return fail("iteration_count %ld out of 16 bits", editor.iteration_count);
     }
     if (editor.argument.arg < -32768 || editor.argument.arg > 32767) {
       return fail("arg %ld out of 16 bits", editor.argument.arg);

@@ -217,6 +217,17 @@ TEST(FuzzFound, ALongSearchThroughEveryPageStaysShort) {
   EXPECT_EQ(run_case(c).failure, "");
 }
 
+// "67890...<" opens an iteration with a count typed above 32767, which is
+// held wrapped (here -27381) and counted down through the wrap; the check
+// of the iteration count once wrongly took a negative count for a fault.
+TEST(FuzzFound, AnIterationCountTypedPast32767IsHeldIn16Bits) {
+  const std::string raw =
+      read_whole(std::string(ORVI_FUZZ_CORPUS) + "/found-iteration-count-past-32767");
+  ASSERT_FALSE(raw.empty());
+  const FuzzCase c = decode(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size());
+  EXPECT_EQ(run_case(c).failure, "");
+}
+
 TEST(FuzzDriver, FilesAreCutOnlyForManyKeys) {
   FuzzCase c;
   c.file_chunk = LINE;
