@@ -6,7 +6,7 @@
 # SECONDS (default 60) bounds the run; JOBS (default 1) above 1 runs that
 # many fuzzing processes in libFuzzer's fork mode. Inputs the fuzzer finds
 # new go to $ORVI_FUZZ_WORK/corpus, crashes, hangs and invariant breaks to
-# $ORVI_FUZZ_WORK/crashes (default work directory: build-fuzz/work). The
+# $ORVI_FUZZ_WORK/crashes (default work directory: build-fuzz/findings). The
 # script fails when the fuzzer finds anything. Replay one input with
 #   build-fuzz/fuzz/orvi_fuzz INPUT
 set -euo pipefail
@@ -17,7 +17,7 @@ jobs=${2:-1}
 shift $(($# < 2 ? $# : 2))
 
 build=${ORVI_FUZZ_BUILD:-build-fuzz}
-work=${ORVI_FUZZ_WORK:-$build/work}
+work=${ORVI_FUZZ_WORK:-$build/findings}
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DORVI_FUZZ=ON -DORVI_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
