@@ -19,13 +19,6 @@ int start_error(Console& console, const std::string& message) {
   return EXIT_START_FAILED;
 }
 
-std::string in_capitals(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return s;
-}
-
 // Everything one edit holds; its buffers have fixed sizes.
 struct Session {
   explicit Session(Console& console) : editor(console, pages) {}

@@ -2,17 +2,11 @@
 
 #include <vector>
 
+#include "core/limits.h"
+
 namespace orvi {
 
 namespace {
-
-std::string in_capitals(const std::string& s) {
-  std::string r = s;
-  for (char& c : r) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return r;
-}
 
 char small(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
@@ -40,6 +34,11 @@ void add_matches(FileSystem& fs, const std::string& path, std::vector<std::strin
 }
 
 }  // namespace
+
+std::string in_capitals(std::string s) {
+  for (char& c : s) c = static_cast<char>(fold(static_cast<unsigned char>(c)));
+  return s;
+}
 
 std::string shown_name(const std::string& typed, std::string* base) {
   std::string b = in_capitals(typed);

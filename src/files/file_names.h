@@ -17,6 +17,9 @@ struct ShownNames {
   std::string output_name;
 };
 
+/// The text with the letters a-z turned into capitals.
+std::string in_capitals(std::string s);
+
 ShownNames build_shown_names(const std::string& argument);
 
 /// The name as shown for one side of the argument; *base receives it

@@ -1,4 +1,5 @@
 #include "interpreter/commands.h"
+#include "interpreter/line_scan.h"
 
 namespace orvi {
 
@@ -26,33 +27,12 @@ Step delete_characters_command(Editor& editor) {
 // second character before the pointer.
 Step kill_lines(Editor& editor) {
   TextBuffer& b = editor.buffer;
-  int n = editor.argument.arg;
+  const int n = editor.argument.arg;
   const int p = b.pointer;
-  if (n >= 1) {
-    int e = p;
-    while (e + 1 <= b.z) {
-      ++e;
-      if (is_line_cr(b.text[e])) {
-        if (e < b.z && is_line_lf(b.text[e + 1])) ++e;
-        if (--n == 0) break;
-      }
-    }
-    delete_characters(b, p, e);
-    return Step::proceed;
-  }
-  int s = p;
-  while (s > 0) {
-    --s;
-    if (s >= 1 && is_line_cr(b.text[s])) {
-      if (n == 0) {
-        if (is_line_lf(b.text[s + 1])) ++s;
-        break;
-      }
-      ++n;
-    }
-  }
-  delete_characters(b, s, p);
-  b.pointer = s;
+  const int start = n >= 1 ? p : start_of_lines_back(b, n);
+  const int end = n >= 1 ? end_of_lines(b, n) : p;
+  delete_characters(b, start, end);
+  b.pointer = start;
   return Step::proceed;
 }
 
