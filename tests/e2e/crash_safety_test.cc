@@ -16,7 +16,6 @@
 #include <string>
 #include <string_view>
 
-#include "support/child_process.h"
 #include "support/process.h"
 #include "support/scripted_console.h"
 #include "support/temp_dir.h"
@@ -92,8 +91,8 @@ TEST(CrashSafety, AKilledEditLeavesTheOldOrTheNewFileWhole) {
   // spread over that time.
   const auto start = std::chrono::steady_clock::now();
   {
-    orvi_test::ChildProcess child({orvi_test::orvi_binary(), "big.txt"}, keys, dir.path());
-    const orvi_test::ProcessResult r = child.wait();
+    const orvi_test::ProcessResult r =
+        orvi_test::run_piped({orvi_test::orvi_binary(), "big.txt"}, keys, dir.path());
     ASSERT_EQ(r.status, 0) << r.console;
   }
   const auto run_time = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -116,7 +115,9 @@ TEST(CrashSafety, AKilledEditLeavesTheOldOrTheNewFileWhole) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", kill " + std::to_string(kill) + " after " +
                  std::to_string(delay.count()) + " us" + (in_finish ? " of the finish" : ""));
     {
-      orvi_test::ChildProcess child({orvi_test::orvi_binary(), "big.txt"}, keys, dir.path());
+      orvi_test::PipeSession child({orvi_test::orvi_binary(), "big.txt"}, dir.path());
+      child.send(keys);
+      child.close_input();
       if (in_finish) {
         // Until the output is whole, or the edit has ended (or, at worst,
         // for ten times a whole run).
@@ -128,8 +129,8 @@ TEST(CrashSafety, AKilledEditLeavesTheOldOrTheNewFileWhole) {
         }
       }
       pause_for(delay);
-      child.kill(SIGKILL);
-      child.wait();
+      ::kill(child.pid(), SIGKILL);
+      child.wait_exit();
     }
     const Contents now = contents_of_file(file);
     ASSERT_TRUE(now == old_contents || now == new_contents)

@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "support/child_process.h"
 #include "support/process.h"
 #include "support/scripted_console.h"
 #include "support/temp_dir.h"
@@ -62,9 +61,10 @@ TEST(FullDisk, AFileSizeLimitStopsTheOutputAndNothingIsReplaced) {
     orvi_test::TempDir dir;
     write_file(dir.file("notes.txt"), text);
     write_file(dir.file("notes.bak"), PRIOR_BACKUP);
-    orvi_test::ChildProcess child({orvi_test::orvi_binary(), c.argument}, orvi_test::esc("EX$$"),
-                                  dir.path(), limit);
-    const orvi_test::ProcessResult r = child.wait();
+    orvi_test::PipeOptions options;
+    options.file_size_limit = limit;
+    const orvi_test::ProcessResult r = orvi_test::run_piped(
+        {orvi_test::orvi_binary(), c.argument}, orvi_test::esc("EX$$"), dir.path(), options);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.status, 255);
     expect_full_disk_transcript(r.console);

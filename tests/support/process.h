@@ -28,6 +28,10 @@ struct PipeOptions {
   std::vector<int> closed_descriptors;
   /// Standard error is a pipe whose reading end is already closed.
   bool console_reader_gone = false;
+  /// When >= 0, the program runs under this RLIMIT_FSIZE with SIGXFSZ
+  /// ignored: a write beyond the limit fails with EFBIG, as on a disk that
+  /// has filled up.
+  long file_size_limit = -1;
 };
 
 /// Runs the program with the given standard input (a pipe that is closed
