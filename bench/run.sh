@@ -45,8 +45,10 @@ fi
 work=$(cd "$work" && pwd)
 cd "$work"
 
-tool=$work/bench_tool
-c++ -O2 -std=c++17 -o "$tool" "$here/bench_tool.cc" -lutil
+# The helper that generates the data and times the runs is a target of the
+# build that made orvi, built only on request.
+tool=$(dirname "$orvi")/bench_tool
+cmake --build "$(dirname "$orvi")" --target bench_tool >/dev/null
 
 large=$((megabytes * 1024 * 1024))
 small=$((large / 16))

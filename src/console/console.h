@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "console/keyboard.h"
+#include "platform/keyboard.h"
 
 namespace orvi {
 

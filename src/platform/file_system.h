@@ -68,8 +68,7 @@ class FileSystem {
 /// The real file system.
 FileSystem& posix_file_system();
 
-/// Reads or writes the whole range, retrying short transfers. Returns false
-/// on failure.
+/// Writes the whole range, retrying short writes. Returns false on failure.
 bool write_all(FileSystem& fs, int fd, const void* data, unsigned long size);
 
 }  // namespace orvi

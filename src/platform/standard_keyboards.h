@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/keyboard.h"
+#include "platform/keyboard.h"
 
 namespace orvi {
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "core/version.h"
 #include "support/temp_dir.h"
 
 namespace orvi_e2e {
@@ -59,6 +60,6 @@ inline testing::AssertionResult same_files(const std::map<std::string, std::stri
 }
 
 /// The banner every run starts with.
-inline const std::string kBanner = "ORVI ver X1.04\n";
+inline const std::string kBanner = orvi::BANNER;
 
 }  // namespace orvi_e2e

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/version.h"
 #include "support/process.h"
 #include "support/scripted_console.h"
 #include "support/temp_dir.h"
@@ -17,7 +18,7 @@ using orvi_test::file_exists;
 using orvi_test::read_file;
 using orvi_test::write_file;
 
-const std::string BANNER_AND_ECHO = "ORVI ver X1.04\n*EX$$\n";
+const std::string BANNER_AND_ECHO = std::string(orvi::BANNER) + "*EX$$\n";
 const std::string PAGING_ERROR = "?OUT, Output error\n\a";
 const std::string FINISH = "[Eof]\n?OUT, Output error, file not replaced\n\a";
 const std::string PRIOR_BACKUP = "the version before\r\n";

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/version.h"
 #include "e2e/e2e_util.h"
 #include "support/process.h"
 #include "support/scripted_console.h"
@@ -21,7 +22,8 @@ namespace {
 using orvi_test::esc;
 using orvi_test::PtySession;
 
-const std::string kShownBanner = "ORVI ver X1.04\r\n";
+// The banner as a terminal shows it: its new line becomes CR LF.
+const std::string kShownBanner = std::string(orvi::BANNER, sizeof orvi::BANNER - 2) + "\r\n";
 
 // Lines of 64 characters with CR LF ends, and a form feed after every
 // fourth line, so that EX writes many short pages and prints "[Page]" after

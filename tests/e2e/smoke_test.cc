@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/version.h"
 #include "support/process.h"
 #include "support/scripted_console.h"
 #include "support/temp_dir.h"
@@ -14,7 +15,7 @@ TEST(Smoke, ScriptedEditReplacesTheFileAndKeepsTheBackup) {
   const auto r = orvi_test::run_piped({orvi_test::orvi_binary(), "letter.txt"},
                                       esc("SDear$-4DIMy dear$$EX$$"), dir.path());
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.console, "ORVI ver X1.04\n*SDear$-4DIMy dear$$\n*EX$$\n[Eof]\n");
+  EXPECT_EQ(r.console, std::string(orvi::BANNER) + "*SDear$-4DIMy dear$$\n*EX$$\n[Eof]\n");
   EXPECT_EQ(orvi_test::read_file(dir.file("letter.txt")), "My dear John,\r\nbye\r\n");
   EXPECT_EQ(orvi_test::read_file(dir.file("letter.bak")), "Dear John,\r\nbye\r\n");
   EXPECT_FALSE(orvi_test::file_exists(dir.file("letter.tmp")));

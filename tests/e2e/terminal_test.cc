@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/version.h"
 #include "e2e/e2e_util.h"
 #include "support/process.h"
 #include "support/scripted_console.h"
@@ -29,7 +30,8 @@ using orvi_test::PtySession;
 
 // The banner as the terminal shows it: output processing turns each "\n"
 // into "\r\n".
-const std::string kShownBanner = "ORVI ver X1.04\r\n";
+// The banner as a terminal shows it: its new line becomes CR LF.
+const std::string kShownBanner = std::string(orvi::BANNER, sizeof orvi::BANNER - 2) + "\r\n";
 
 // The settings a user's terminal has before the editor starts: the
 // system's defaults with a few of the user's own changes, so that a

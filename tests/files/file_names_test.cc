@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/version.h"
 #include "support/editor_harness.h"
 #include "support/file_tree.h"
 #include "support/temp_dir.h"
@@ -287,10 +288,10 @@ TEST_P(TypedArgument, OpensTheFileAndFinishesBesideIt) {
       orvi_test::run_program({"orvi", c.argument}, "Inew $EX$$", dir.file(c.cwd), &transcript);
   if (c.message.empty()) {
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(transcript, "ORVI ver X1.04\n*Inew $EX$$\n[Eof]\n");
+    EXPECT_EQ(transcript, std::string(orvi::BANNER) + "*Inew $EX$$\n[Eof]\n");
   } else {
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(transcript, "ORVI ver X1.04\n" + c.message);
+    EXPECT_EQ(transcript, orvi::BANNER + c.message);
   }
   EXPECT_EQ(orvi_test::read_tree(dir.path()), c.after);
 }

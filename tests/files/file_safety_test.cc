@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "core/version.h"
 #include "support/editor_harness.h"
 #include "support/fault_file_system.h"
 #include "support/temp_dir.h"
 
 namespace {
+
+const std::string kBanner = orvi::BANNER;
 
 using orvi_test::FaultFileSystem;
 using orvi_test::file_exists;
@@ -25,7 +28,7 @@ using orvi_test::write_file;
 const std::string OLD = "Dear John,\r\nsee you\r\n";
 const std::string NEW = "My dear John,\r\nsee you\r\n";
 const char* const EDIT = "SDear$-4DIMy dear$$EX$$";
-const std::string BANNER = "ORVI ver X1.04\n";
+
 const std::string EDIT_ECHO = "*SDear$-4DIMy dear$$\n*EX$$\n[Eof]\n";
 
 mode_t mode_of(const std::string& path) {
@@ -61,7 +64,7 @@ TEST(FileSafety, ASymbolicLinkPlantedAsTheOutputNameIsRemovedNotFollowed) {
     ASSERT_EQ(::symlink(c.target, dir.file("notes.tmp").c_str()), 0);
     std::string transcript;
     EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), &transcript), 0);
-    EXPECT_EQ(transcript, BANNER + EDIT_ECHO);
+    EXPECT_EQ(transcript, kBanner + EDIT_ECHO);
     EXPECT_EQ(read_file(dir.file("notes.txt")), NEW);
     EXPECT_EQ(read_file(dir.file("notes.bak")), OLD);
     EXPECT_FALSE(file_exists(dir.file("notes.tmp")));
@@ -96,7 +99,7 @@ TEST(FileSafety, ALinkPlantedBetweenRemovalAndCreationIsNeverWrittenThrough) {
   PlantingFileSystem fs("notes.tmp", "victim.txt");
   std::string transcript;
   EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), &transcript, &fs), 1);
-  EXPECT_EQ(transcript, BANNER + "?FNC, File not created 'NOTES.TMP'\n\a");
+  EXPECT_EQ(transcript, kBanner + "?FNC, File not created 'NOTES.TMP'\n\a");
   EXPECT_EQ(read_file(dir.file("victim.txt")), "not yours\n");
   EXPECT_EQ(read_file(dir.file("notes.txt")), OLD);
 }
@@ -188,7 +191,7 @@ TEST(FileSafety, WhereLinksAreRefusedTheBackupIsASyncedCopy) {
   fs.refuse_links(true);
   std::string transcript;
   EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), &transcript, &fs), 0);
-  EXPECT_EQ(transcript, BANNER + EDIT_ECHO);
+  EXPECT_EQ(transcript, kBanner + EDIT_ECHO);
   const std::map<std::string, std::string> expected = {{"notes.txt", NEW}, {"notes.bak", OLD}};
   EXPECT_EQ(snapshot(dir), expected);
   EXPECT_EQ(mode_of(dir.file("notes.bak")), 0640u);
@@ -273,7 +276,7 @@ TEST(FileSafety, AnOutputThatIsTheInputItselfIsRefusedBeforeAnythingChanges) {
     std::string transcript;
     EXPECT_EQ(run_program({"orvi", c.argument}, EDIT, dir.path(), &transcript), 1);
     EXPECT_EQ(transcript,
-              BANNER + "?FNC, File not created '" + std::string(c.shown_output) + "'\n\a");
+              kBanner + "?FNC, File not created '" + std::string(c.shown_output) + "'\n\a");
     EXPECT_EQ(snapshot(dir), before);
   }
 }
@@ -311,7 +314,7 @@ TEST(FileSafety, AFailedCallAtTheFinishKeepsTheFileAndSaysSo) {
     std::string transcript;
     EXPECT_EQ(run_program({"orvi", c.argument}, "EX$$", dir.path(), &transcript, &fs), c.status);
     const std::string call = c.call;
-    std::string expected = BANNER;
+    std::string expected = kBanner;
     if (call == "read") {
       expected += c.tail + inp;
     } else if (call == "rename") {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/limits.h"
+#include "core/version.h"
 #include "support/editor_harness.h"
 #include "support/temp_dir.h"
 
@@ -194,7 +195,7 @@ TEST_P(RoundTrip, ExCopiesEveryByte) {
   std::mt19937 random(static_cast<std::uint32_t>(1000 + GetParam()));
   Script run;
   run.contents = random_contents(random, random_length(random, GetParam()));
-  run.expected = "ORVI ver X1.04\n";
+  run.expected = orvi::BANNER;
   PageModel model(run.contents);
   model.read_page();
   ASSERT_TRUE(finish_with_ex(model, &run) == run.contents) << "the model loses bytes";
@@ -205,7 +206,7 @@ TEST_P(RoundTrip, AppendsAndPageWritesThenExCopyEveryByte) {
   std::mt19937 random(static_cast<std::uint32_t>(2000 + GetParam()));
   Script run;
   run.contents = random_contents(random, random_length(random, GetParam()));
-  run.expected = "ORVI ver X1.04\n";
+  run.expected = orvi::BANNER;
   PageModel model(run.contents);
   model.read_page();
   const int commands = 1 + static_cast<int>(random() % 12);

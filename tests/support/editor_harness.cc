@@ -6,7 +6,7 @@
 #include <climits>
 #include <stdexcept>
 
-#include "files/entry.h"
+#include "app/orvi_main.h"
 
 namespace orvi_test {
 

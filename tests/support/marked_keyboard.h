@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "console/keyboard.h"
 #include "core/limits.h"
+#include "platform/keyboard.h"
 
 namespace orvi_test {
 

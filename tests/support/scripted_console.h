@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/keyboard.h"
+#include "platform/keyboard.h"
 
 namespace orvi_test {
 

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "files/entry.h"
+#include "app/orvi_main.h"
 #include "platform/signals.h"
 #include "platform/standard_keyboards.h"
 #include "platform/terminal.h"

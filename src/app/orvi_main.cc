@@ -1,8 +1,9 @@
-#include "files/entry.h"
+#include "app/orvi_main.h"
 
 #include <memory>
 
 #include "console/console.h"
+#include "core/version.h"
 #include "files/edit_files.h"
 #include "files/file_names.h"
 #include "files/finish.h"
@@ -30,7 +31,7 @@ struct Session {
 
 int orvi_main(const std::vector<std::string>& args, Platform& platform) {
   Console console(platform.keyboard, platform.console_output);
-  console.print("ORVI ver X1.04\n");
+  console.print(BANNER);
   if (args.size() < 2) return start_error(console, "?NFI, No file for input\n\a");
   if (args.size() > 2) {
     return start_error(console, "? What does '" + in_capitals(args[2]) + "' mean ?\n\a");

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "console/keyboard.h"
 #include "platform/file_system.h"
+#include "platform/keyboard.h"
 
 namespace orvi {
 

@@ -1,10 +1,11 @@
-#include "files/entry.h"
+#include "app/orvi_main.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "core/version.h"
 #include "support/editor_harness.h"
 #include "support/file_tree.h"
 #include "support/temp_dir.h"
@@ -39,7 +40,7 @@ void run_case(const ProgramCase& c) {
   EXPECT_EQ(orvi_test::read_tree(dir.path()), c.after);
 }
 
-const std::string kBanner = "ORVI ver X1.04\n";
+const std::string kBanner = orvi::BANNER;
 
 // ---------------------------------------------------------------------------
 // Start-up: the banner comes first, always; every start-up error leaves the
