@@ -1,0 +1,60 @@
+#include "core/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using orvi::utf8_sequence_length;
+using orvi::utf8_sequence_start;
+
+long length_of(const std::string& bytes) {
+  return utf8_sequence_length(reinterpret_cast<const unsigned char*>(bytes.data()),
+                              static_cast<long>(bytes.size()));
+}
+
+TEST(Utf8, SequenceLengthFollowsTheWellFormedTable) {
+  struct Case {
+    std::string bytes;
+    long length;
+  } cases[] = {
+      {"A", 0},
+      {"\xC3\xA9", 2},          // é
+      {"\xC2\xA0", 2},          // no-break space
+      {"\xC2\x8D", 2},          // an encoded C1 control is still well formed
+      {"\xC1\xBF", 0},          // overlong
+      {"\xC0\x80", 0},          // overlong
+      {"\xE5\x8A\xA8", 3},      // 动
+      {"\xE0\x9F\xBF", 0},      // overlong
+      {"\xE0\xA0\x80", 3},      // the first three-byte character
+      {"\xED\x9F\xBF", 3},      // below the surrogates
+      {"\xED\xA0\x80", 0},      // a surrogate
+      {"\xF0\x9F\x98\x80", 4},  // an emoji
+      {"\xF0\x8F\xBF\xBF", 0},  // overlong
+      {"\xF4\x8F\xBF\xBF", 4},  // U+10FFFF
+      {"\xF4\x90\x80\x80", 0},  // above U+10FFFF
+      {"\xF5\x80\x80\x80", 0},  // never a lead byte
+      {"\xE5\x8A", 0},          // cut short
+      {"\xE5\x8A"
+       "A",
+       0},              // broken
+      {"\x8D\x80", 0},  // a continuation byte leads nothing
+  };
+  for (const Case& c : cases) EXPECT_EQ(length_of(c.bytes), c.length) << c.bytes;
+}
+
+TEST(Utf8, SequenceStartFindsTheCoveringSequenceWithinTheRange) {
+  // Bytes 1 to 8: 'a', C7 8D, E5 8A A8, 8D, 'b' (index 0 unused).
+  const std::string text = std::string("?a") + "\xC7\x8D" + "\xE5\x8A\xA8" + "\x8D" + "b";
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const long expected[] = {-1, -1, 2, 2, 4, 4, 4, -1, -1};
+  for (long k = 1; k <= 8; ++k) EXPECT_EQ(utf8_sequence_start(s, 1, 8, k), expected[k]) << k;
+  // A sequence is judged on the range only: cut at byte 5, E5 8A is broken.
+  EXPECT_EQ(utf8_sequence_start(s, 1, 5, 5), -1);
+  EXPECT_EQ(utf8_sequence_start(s, 1, 5, 4), -1);
+  // Starting inside a sequence, its continuation bytes belong to none.
+  EXPECT_EQ(utf8_sequence_start(s, 3, 8, 3), -1);
+}
+
+}  // namespace
