@@ -1,6 +1,6 @@
 // The block reader must cut exactly the pages that the byte-at-a-time
-// rules give. The rules are written out here once more, byte by byte, and
-// both are run side by side over many random files.
+// page model gives: both are run side by side over many random files,
+// with whole and with short reads.
 
 #include <gtest/gtest.h>
 
@@ -10,124 +10,13 @@
 
 #include "core/limits.h"
 #include "support/editor_harness.h"
+#include "support/fault_file_system.h"
+#include "support/page_model.h"
 
 namespace {
 
 using orvi::BUFFER_SIZE;
 using orvi::PAGE_THRESHOLD;
-
-// The page rules, one byte at a time: a buffer numbered from 1, an input
-// read forward with an end-of-file indicator that a read finding the end
-// sets, and one byte of push-back (more only when a page that would not fit
-// is cut back).
-struct RulePages {
-  std::string input;
-  std::size_t next = 0;
-  bool at_eof = false;
-  std::string text = std::string(1, '\0');  // text[0] is not a character
-
-  int z() const { return static_cast<int>(text.size()) - 1; }
-
-  // Reads one byte; -1 when the read finds the end.
-  int read_byte() {
-    if (next == input.size()) {
-      at_eof = true;
-      return -1;
-    }
-    return static_cast<unsigned char>(input[next++]);
-  }
-
-  // A byte that would go to BUFFER_SIZE + 1 is not stored: the page ends
-  // after the first LF that this call stored beyond PAGE_THRESHOLD, or at
-  // BUFFER_SIZE without one; the rest, and that byte, are read again.
-  void cut(int z_at_start) {
-    const int from = (z_at_start > PAGE_THRESHOLD ? z_at_start : PAGE_THRESHOLD) + 1;
-    int end = BUFFER_SIZE;
-    for (int q = from; q <= z(); ++q) {
-      if ((static_cast<unsigned char>(text[q]) & 127) == orvi::LF) {
-        end = q;
-        break;
-      }
-    }
-    next -= static_cast<std::size_t>(z() - end) + 1;
-    text.resize(static_cast<std::size_t>(end) + 1);
-  }
-
-  void read_page() {
-    const int z_at_start = z();
-    while (!at_eof) {
-      const int c = read_byte();
-      if (c < 0) return;
-      if (z() == BUFFER_SIZE) {
-        cut(z_at_start);
-        return;
-      }
-      text.push_back(static_cast<char>(c));
-      if (c == orvi::FF) return;
-      if (c == orvi::CR && z() > PAGE_THRESHOLD) {
-        const int after_cr = read_byte();
-        if (after_cr < 0) return;
-        if ((after_cr & 127) != orvi::LF) {
-          --next;  // pushed back: it starts the next page
-          return;
-        }
-        if (z() == BUFFER_SIZE) {
-          cut(z_at_start);
-          return;
-        }
-        text.push_back(static_cast<char>(after_cr));
-        return;
-      }
-    }
-  }
-
-  // Writes the page and reads the next; returns what the console shows.
-  std::string write_page(std::string* output) {
-    output->append(text, 1, std::string::npos);
-    text.resize(1);
-    if (at_eof) return "[Eof]\n";
-    read_page();
-    if (z() > 0 && text.back() == static_cast<char>(orvi::FF)) return "[Page]\n";
-    return "";
-  }
-};
-
-// The real file system, except that reads return a random part of what
-// was asked for, so that page ends fall at every place within a block.
-class ShortReads : public orvi::FileSystem {
- public:
-  explicit ShortReads(std::uint32_t seed) : random_(seed) {}
-  int open_read(const std::string& p) override { return fs_.open_read(p); }
-  int create_new(const std::string& p, mode_t m) override { return fs_.create_new(p, m); }
-  int open_write(const std::string& p) override { return fs_.open_write(p); }
-  long read(int fd, void* data, unsigned long size) override {
-    unsigned long n = size;
-    if (size > 1 && random_() % 2 == 0) {
-      n = 1 + random_() % (random_() % 4 == 0 ? size : (size < 70000 ? size : 70000));
-    }
-    return fs_.read(fd, data, n);
-  }
-  long write(int fd, const void* d, unsigned long n) override { return fs_.write(fd, d, n); }
-  int sync(int fd) override { return fs_.sync(fd); }
-  int close(int fd) override { return fs_.close(fd); }
-  int truncate(int fd) override { return fs_.truncate(fd); }
-  long position(int fd) override { return fs_.position(fd); }
-  int fd_status(int fd, orvi::FileStatus* s) override { return fs_.fd_status(fd, s); }
-  int set_mode(int fd, mode_t m) override { return fs_.set_mode(fd, m); }
-  int set_owner(int fd, uid_t o, gid_t g) override { return fs_.set_owner(fd, o, g); }
-  int status(const std::string& p, orvi::FileStatus* s) override { return fs_.status(p, s); }
-  int remove(const std::string& p) override { return fs_.remove(p); }
-  int rename(const std::string& a, const std::string& b) override { return fs_.rename(a, b); }
-  int link(const std::string& a, const std::string& b) override { return fs_.link(a, b); }
-  int list_directory(const std::string& d, std::vector<std::string>* n) override {
-    return fs_.list_directory(d, n);
-  }
-  int sync_directory(const std::string& d) override { return fs_.sync_directory(d); }
-
- private:
-  orvi::FileSystem& fs_ = orvi::posix_file_system();
-  std::mt19937 random_;
-};
 
 // Random text made of stretches of different kinds: ordinary lines with
 // CR LF, lone CR and lone LF, form feeds, bytes of 128 and more (also
@@ -192,34 +81,33 @@ std::size_t random_size(std::mt19937& random) {
 void check_same_pages(const std::string& input, std::uint32_t seed, bool short_reads) {
   SCOPED_TRACE("seed " + std::to_string(seed) + " size " + std::to_string(input.size()));
   std::mt19937 random(seed);
-  ShortReads fs(seed);
+  orvi_test::FaultFileSystem fs;
+  fs.shorten_reads(seed);
   orvi_test::EditorHarness h(input);
   if (short_reads) h.pages().input.fs = &fs;
-  RulePages rules;
-  rules.input = input;
+  orvi_test::PageModel model(input);
 
   std::string expected_console;
-  std::string expected_output;
   h.read_first_page();
-  rules.read_page();
-  ASSERT_EQ(h.buffer(), rules.text.substr(1)) << "first page";
+  model.read_page();
+  ASSERT_EQ(h.buffer(), model.buffer()) << "first page";
   for (int step = 0;; ++step) {
     ASSERT_LT(step, 100000);
     const bool append = random() % 5 == 0;
     if (append) {
-      rules.read_page();
+      model.read_page();
       ASSERT_EQ(h.execute("AZ=$$"), orvi::Step::proceed);
     } else {
-      if (rules.z() > 0) expected_console += rules.write_page(&expected_output);
+      if (model.z() > 0) expected_console += model.write_page();
       ASSERT_EQ(h.execute("PZ=$$"), orvi::Step::proceed);
     }
-    expected_console += std::to_string(rules.z()) + "\n";
+    expected_console += std::to_string(model.z()) + "\n";
     ASSERT_EQ(h.transcript(), expected_console) << "after step " << step;
-    ASSERT_EQ(h.buffer(), rules.text.substr(1)) << "after step " << step;
-    if (rules.z() == 0 && rules.at_eof) break;
+    ASSERT_EQ(h.buffer(), model.buffer()) << "after step " << step;
+    if (model.z() == 0 && model.at_eof()) break;
   }
-  EXPECT_EQ(h.output(), expected_output);
-  EXPECT_EQ(expected_output, input);
+  EXPECT_EQ(h.output(), model.output());
+  EXPECT_EQ(model.output(), input);
 }
 
 TEST(PageRules, BlockReaderCutsThePagesOfTheRulesOnRandomFiles) {

@@ -2,19 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "support/editor_harness.h"
+#include "support/fault_file_system.h"
 
 namespace {
 
 using orvi::BUFFER_SIZE;
 using orvi::PAGE_THRESHOLD;
 using orvi_test::EditorHarness;
+using orvi_test::FaultFileSystem;
 
 constexpr int T = PAGE_THRESHOLD;
 constexpr int B = BUFFER_SIZE;
@@ -262,57 +263,10 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomInput,
 // ---------------------------------------------------------------------------
 // Input and output errors.
 
-// The real file system, with reads and position queries that fail on
-// demand.
-class FailingFileSystem : public orvi::FileSystem {
- public:
-  bool fail_position = false;
-  int reads_before_failure = -1;  ///< -1: reads never fail
-  unsigned long read_size = 0;    ///< when not 0, each read returns at most this much
-
-  int open_read(const std::string& p) override { return real_.open_read(p); }
-  int create_new(const std::string& p, mode_t m) override { return real_.create_new(p, m); }
-  int open_write(const std::string& p) override { return real_.open_write(p); }
-  long read(int fd, void* data, unsigned long size) override {
-    if (reads_before_failure == 0) {
-      errno = EIO;
-      return -1;
-    }
-    if (reads_before_failure > 0) --reads_before_failure;
-    if (read_size != 0 && size > read_size) size = read_size;
-    return real_.read(fd, data, size);
-  }
-  long write(int fd, const void* d, unsigned long s) override { return real_.write(fd, d, s); }
-  int sync(int fd) override { return real_.sync(fd); }
-  int close(int fd) override { return real_.close(fd); }
-  int truncate(int fd) override { return real_.truncate(fd); }
-  long position(int fd) override {
-    if (fail_position) {
-      errno = EIO;
-      return -1;
-    }
-    return real_.position(fd);
-  }
-  int fd_status(int fd, orvi::FileStatus* s) override { return real_.fd_status(fd, s); }
-  int set_mode(int fd, mode_t m) override { return real_.set_mode(fd, m); }
-  int set_owner(int fd, uid_t o, gid_t g) override { return real_.set_owner(fd, o, g); }
-  int status(const std::string& p, orvi::FileStatus* s) override { return real_.status(p, s); }
-  int remove(const std::string& p) override { return real_.remove(p); }
-  int rename(const std::string& a, const std::string& b) override { return real_.rename(a, b); }
-  int link(const std::string& a, const std::string& b) override { return real_.link(a, b); }
-  int list_directory(const std::string& d, std::vector<std::string>* n) override {
-    return real_.list_directory(d, n);
-  }
-  int sync_directory(const std::string& d) override { return real_.sync_directory(d); }
-
- private:
-  orvi::FileSystem& real_ = orvi::posix_file_system();
-};
-
 TEST(InputErrors, FailedEndOfFileQueryIsReportedAndThePageStays) {
   EditorHarness h("abc\r\n");
-  FailingFileSystem fs;
-  fs.fail_position = true;
+  FaultFileSystem fs;
+  fs.fail_call("position", 1, FaultFileSystem::Failing::from_then_on);
   h.pages().input.fs = &fs;
   h.read_first_page();
   EXPECT_EQ(h.buffer(), "abc\r\n");
@@ -324,9 +278,9 @@ TEST(InputErrors, FailedEndOfFileQueryIsReportedAndThePageStays) {
 
 TEST(InputErrors, FailedReadIsReportedOnceAndEndsTheInput) {
   EditorHarness h("0123456789abcdef");
-  FailingFileSystem fs;
-  fs.read_size = 10;
-  fs.reads_before_failure = 1;
+  FaultFileSystem fs;
+  fs.limit_reads(10);
+  fs.fail_call("read", 2, FaultFileSystem::Failing::from_then_on);
   h.pages().input.fs = &fs;
   h.read_first_page();
   EXPECT_EQ(h.buffer(), "0123456789");

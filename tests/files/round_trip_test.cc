@@ -1,98 +1,24 @@
 // Files of random bytes pass through the editor byte for byte: EX alone,
 // and random sequences of A and P followed by EX. What the editor prints on
 // the way ("[Page]", "[Eof]", and "Z=" after the commands) is compared with
-// a plain model of page input that reads one byte at a time.
+// the page model of the test support, which reads one byte at a time.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "core/limits.h"
 #include "core/version.h"
 #include "support/editor_harness.h"
+#include "support/page_model.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using orvi::BUFFER_SIZE;
-using orvi::PAGE_THRESHOLD;
-
-bool low_bits_lf(unsigned char c) { return (c & 127) == 10; }
-
-// Page input and output, one byte at a time, as a page reader reads them:
-// a page ends after a form feed; past PAGE_THRESHOLD after CR LF, or after a
-// CR alone (the byte after it starts the next page); it never holds more
-// than BUFFER_SIZE characters (cut after the first line feed this read
-// stored beyond PAGE_THRESHOLD, or at BUFFER_SIZE).
-class PageModel {
- public:
-  explicit PageModel(const std::string& input) : input_(input) {}
-
-  void read_page() {
-    const std::size_t z_at_start = page_.size();
-    while (!at_eof_) {
-      if (next_ == input_.size()) {
-        at_eof_ = true;
-        return;
-      }
-      if (page_.size() == static_cast<std::size_t>(BUFFER_SIZE)) {
-        cut(z_at_start);
-        return;
-      }
-      const unsigned char c = static_cast<unsigned char>(input_[next_++]);
-      page_ += static_cast<char>(c);
-      if (c == orvi::FF) return;
-      if (c == orvi::CR && page_.size() > static_cast<std::size_t>(PAGE_THRESHOLD)) {
-        if (next_ == input_.size()) {
-          at_eof_ = true;
-          return;
-        }
-        if (!low_bits_lf(static_cast<unsigned char>(input_[next_]))) return;
-        if (page_.size() == static_cast<std::size_t>(BUFFER_SIZE)) {
-          cut(z_at_start);
-          return;
-        }
-        page_ += input_[next_++];
-        return;
-      }
-    }
-  }
-
-  // Returns what write_page prints.
-  std::string write_page() {
-    output_ += page_;
-    page_.clear();
-    if (at_eof_) return "[Eof]\n";
-    read_page();
-    if (!page_.empty() && static_cast<unsigned char>(page_.back()) == orvi::FF) return "[Page]\n";
-    return "";
-  }
-
-  std::size_t z() const { return page_.size(); }
-  const std::string& output() const { return output_; }
-
- private:
-  void cut(std::size_t z_at_start) {
-    const std::size_t from = std::max(z_at_start, static_cast<std::size_t>(PAGE_THRESHOLD));
-    for (std::size_t q = from + 1; q <= page_.size(); ++q) {
-      if (low_bits_lf(static_cast<unsigned char>(page_[q - 1]))) {
-        next_ -= page_.size() - q;
-        page_.resize(q);
-        return;
-      }
-    }
-  }
-
-  const std::string& input_;
-  std::size_t next_ = 0;
-  bool at_eof_ = false;
-  std::string page_;
-  std::string output_;
-};
+using orvi_test::PageModel;
 
 // Random contents of one of three kinds: any bytes (short pages, ended by
 // form feeds); lines of any bytes with every kind of line end and now and
@@ -116,7 +42,7 @@ std::string random_contents(std::mt19937& random, std::size_t length) {
       if (random() % 3000 == 0) s += '\f';
     } else {
       const unsigned char c = static_cast<unsigned char>(random() % 256);
-      if (c == orvi::CR || c == orvi::FF || low_bits_lf(c)) continue;
+      if (c == orvi::CR || c == orvi::FF || orvi::is_line_lf(c)) continue;
       s += static_cast<char>(random() % 20000 == 0 ? '\n' : c);
     }
   }

@@ -25,17 +25,29 @@ int FaultFileSystem::opened(int fd, const std::string& path) {
 bool FaultFileSystem::fails(const std::string& call, int error) {
   calls_.push_back(call);
   const long n = call_count();
-  if (!fail_name_.empty() && named_calls_ < fail_occurrence_ &&
-      call.compare(0, fail_name_.size() + 1, fail_name_ + " ") == 0 &&
-      ++named_calls_ == fail_occurrence_) {
-    fail_at_ = n;  // from here on it fails as fail_at(n) would
+  const bool from_then_on = failing_ == Failing::from_then_on;
+  bool fail = fail_at_ > 0 && (n == fail_at_ || (from_then_on && n > fail_at_));
+  if (fail_occurrence_ > 0 && call.compare(0, fail_name_.size() + 1, fail_name_ + " ") == 0) {
+    ++named_calls_;
+    fail = fail || named_calls_ == fail_occurrence_ ||
+           (from_then_on && named_calls_ > fail_occurrence_);
   }
-  const bool fail =
-      fail_at_ > 0 && (n == fail_at_ || (failing_ == Failing::from_then_on && n > fail_at_));
   if (!fail) return false;
   ++failures_;
   errno = error;
   return true;
+}
+
+unsigned long FaultFileSystem::read_size(unsigned long asked) {
+  unsigned long n = asked;
+  if (read_limit_ != 0 && n > read_limit_) n = read_limit_;
+  if (random_reads_ && n > 1 && random_() % 2 == 0) {
+    // Mostly a part of up to 70000 bytes, now and then of the whole.
+    const bool any_part = random_() % 4 == 0;
+    const unsigned long most = any_part || n < 70000 ? n : 70000;
+    n = 1 + random_() % most;
+  }
+  return n;
 }
 
 int FaultFileSystem::open_read(const std::string& path) {
@@ -55,7 +67,7 @@ int FaultFileSystem::open_write(const std::string& path) {
 
 long FaultFileSystem::read(int fd, void* data, unsigned long size) {
   if (fails(on("read", fd))) return -1;
-  return real_.read(fd, data, size);
+  return real_.read(fd, data, read_size(size));
 }
 
 long FaultFileSystem::write(int fd, const void* data, unsigned long size) {

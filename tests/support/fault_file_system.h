@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cerrno>
+#include <cstdint>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,8 @@ namespace orvi_test {
 /// on. A failed write reports ENOSPC, any other failed call EIO. A failed
 /// close still releases the descriptor, as the system's close does.
 /// Links can also be refused for good (EPERM), as file systems without hard
-/// links refuse them.
+/// links refuse them. Reads can be made short, as reads of pipes and
+/// terminals are: a read that succeeds may pass on less than was asked.
 class FaultFileSystem : public orvi::FileSystem {
  public:
   enum class Failing { once, from_then_on };
@@ -27,13 +30,24 @@ class FaultFileSystem : public orvi::FileSystem {
     failing_ = failing;
   }
   /// Makes the given occurrence (counted from 1) of the calls of one kind
-  /// ("read", "write", "close", ...) fail.
+  /// ("read", "write", "close", ...) fail; from_then_on makes every later
+  /// call of that kind fail too, and leaves the other kinds alone.
   void fail_call(const std::string& name, long occurrence, Failing failing = Failing::once) {
     fail_name_ = name;
     fail_occurrence_ = occurrence;
     failing_ = failing;
   }
   void refuse_links(bool refuse) { refuse_links_ = refuse; }
+  /// Each read asks the real file system for at most `most` bytes (0: for
+  /// as many as asked).
+  void limit_reads(unsigned long most) { read_limit_ = most; }
+  /// Reads ask for a random part of what was asked (at least one byte),
+  /// drawn from a generator seeded with `seed`, so that the ends of what
+  /// reads return fall anywhere.
+  void shorten_reads(std::uint32_t seed) {
+    random_.seed(seed);
+    random_reads_ = true;
+  }
 
   /// The calls made so far, one line each: the call's name and the path it
   /// names (for a descriptor, the path it was opened by), as "write notes.tmp".
@@ -66,6 +80,7 @@ class FaultFileSystem : public orvi::FileSystem {
   /// Records the call; true when it is to fail (errno is then set).
   bool fails(const std::string& call, int error = EIO);
   std::string on(const char* name, int fd) const;
+  unsigned long read_size(unsigned long asked);
   int opened(int fd, const std::string& path);
 
   orvi::FileSystem& real_;
@@ -75,6 +90,9 @@ class FaultFileSystem : public orvi::FileSystem {
   long named_calls_ = 0;
   Failing failing_ = Failing::once;
   bool refuse_links_ = false;
+  unsigned long read_limit_ = 0;
+  bool random_reads_ = false;
+  std::mt19937 random_;
   long failures_ = 0;
   std::vector<std::string> calls_;
   std::map<int, std::string> paths_;
