@@ -13,8 +13,10 @@ using orvi::Step;
 
 class EffectCheck {
  public:
-  EffectCheck(const orvi::Editor& editor, int pos, Step step, const StateBefore& before)
-      : cmd_(editor.command),
+  EffectCheck(const orvi::Editor& editor, const orvi::Command* command, int pos, Step step,
+              const StateBefore& before)
+      : command_(command),
+        cmd_(editor.command),
         b_(editor.buffer),
         pos_(pos),
         step_(step),
@@ -25,9 +27,12 @@ class EffectCheck {
         given_(editor.argument.arg_given) {}
 
   std::string run() {
-    const unsigned char c = orvi::fold(cmd_.at(pos_));
-    const unsigned char second = orvi::fold(cmd_.at(pos_ + 1));
-    switch (c) {
+    if (command_ == nullptr) {
+      abandons_unchanged();
+      return failure_;
+    }
+    const orvi::Command& c = *command_;
+    switch (c.first) {
       case '=':
       case '<':
       case '>':
@@ -39,14 +44,11 @@ class EffectCheck {
         unchanged();
         break;
       case 'H':
-        if (second == 'T') {
-          continues();
+        continues();
+        if (c.second == 'T') {
           unchanged();
-        } else if (second == 'K') {
-          continues();
-          expect(b_.pointer == 0 && b_.z == 0, "HK leaves pointer and z at 0");
         } else {
-          abandons_unchanged();
+          expect(b_.pointer == 0 && b_.z == 0, "HK leaves pointer and z at 0");
         }
         break;
       case 'C':
@@ -80,40 +82,30 @@ class EffectCheck {
         }
         break;
       case 'E':
-        if (second == 'X') {
+        if (c.second == 'X') {
           expect(step_ == Step::end_edit && b_.z == 0, "EX ends the edit with the buffer written");
-        } else if (second == 'F') {
+        } else {
           expect(step_ == Step::end_edit, "EF ends the edit");
           unchanged();
-        } else {
-          abandons_unchanged();
         }
         break;
       case '^':
-        if (second == 'C') {
-          expect(step_ == Step::quit, "^C quits");
-          unchanged();
-        } else {
-          abandons_unchanged();
-        }
+        expect(step_ == Step::quit, "^C quits");
+        unchanged();
         break;
       case 'S':
       case 'N':
-        search(pos_ + 1, c == 'N', false);
+        search(text_start(c, pos_), c.first == 'N', false);
         break;
       case 'F':
-        if (second == 'S' || second == 'N') {
-          search(pos_ + 2, second == 'N', true);
-        } else {
-          abandons_unchanged();
-        }
+        search(text_start(c, pos_), c.second == 'N', true);
         break;
       case 'I':
       case orvi::TAB:
-        insert(c == orvi::TAB ? pos_ : pos_ + 1);
+        insert(text_start(c, pos_));
         break;
       default:
-        abandons_unchanged();
+        failure_ = std::string("no check for the command ") + c.name;
         break;
     }
     return failure_;
@@ -402,6 +394,7 @@ class EffectCheck {
     }
   }
 
+  const orvi::Command* const command_;
   const orvi::CommandBuffer& cmd_;
   const orvi::TextBuffer& b_;
   const int pos_;
@@ -416,9 +409,14 @@ class EffectCheck {
 
 }  // namespace
 
-std::string check_command_effect(const orvi::Editor& editor, int command_char_pos, Step step,
-                                 const StateBefore& before) {
-  return EffectCheck(editor, command_char_pos, step, before).run();
+std::string check_command_effect(const orvi::Editor& editor, const orvi::Command* command,
+                                 int command_char_pos, Step step, const StateBefore& before) {
+  return EffectCheck(editor, command, command_char_pos, step, before).run();
+}
+
+int text_start(const orvi::Command& command, int command_char_pos) {
+  if (command.first == orvi::TAB) return command_char_pos;
+  return command_char_pos + (command.second == orvi::NO_SECOND ? 1 : 2);
 }
 
 }  // namespace orvi_fuzz

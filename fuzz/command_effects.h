@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "interpreter/command_table.h"
 #include "interpreter/editor.h"
 
 namespace orvi_fuzz {
@@ -15,13 +16,19 @@ struct StateBefore {
   std::string text;
 };
 
-/// Checks what the command whose character is at command_char_pos did, as
-/// far as its outcome and the pointer and z after it tell: where it leaves
-/// the pointer, whether it continues or abandons, and, for the commands
-/// that work within the page (C, R, J, L, D, K, HK, I, tab, S, FS, and the
-/// ones that change nothing), the whole buffer after it, worked out anew
-/// from the buffer before it. Returns what is wrong, or "" when nothing is.
-std::string check_command_effect(const orvi::Editor& editor, int command_char_pos, orvi::Step step,
-                                 const StateBefore& before);
+/// Checks what a command did, as far as its outcome and the pointer and z
+/// after it tell: where it leaves the pointer, whether it continues or
+/// abandons, and, for the commands that work within the page (C, R, J, L,
+/// D, K, HK, I, tab, S, FS, and the ones that change nothing), the whole
+/// buffer after it, worked out anew from the buffer before it. command is
+/// its row of the command table (null for letters that name no command)
+/// and command_char_pos the position of its first letter. Returns what is
+/// wrong, or "" when nothing is.
+std::string check_command_effect(const orvi::Editor& editor, const orvi::Command* command,
+                                 int command_char_pos, orvi::Step step, const StateBefore& before);
+
+/// Where the text arguments of a command start: after its last letter, or
+/// at the tab itself for a tab.
+int text_start(const orvi::Command& command, int command_char_pos);
 
 }  // namespace orvi_fuzz

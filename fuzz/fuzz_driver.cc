@@ -212,13 +212,14 @@ class InvariantWatcher : public orvi::CommandWatcher {
                    const CountedOutput& sink)
       : file_(file), fs_(fs), pages_(pages), sink_(sink) {}
 
-  void after_command(const orvi::Editor& editor, int command_char_pos, orvi::Step step) override {
+  void after_command(const orvi::Editor& editor, const orvi::Command* command, int command_char_pos,
+                     orvi::Step step) override {
     ++commands_;
-    const long searched = search_work(editor, command_char_pos);
-    check(editor, command_char_pos);
+    const long searched = command != nullptr ? search_work(editor, *command, command_char_pos) : 0;
+    check(editor, command, command_char_pos);
     if (failure_.empty()) {
-      failure_ = check_command_effect(editor, command_char_pos, step, before_);
-      if (!failure_.empty()) add_where(editor, command_char_pos);
+      failure_ = check_command_effect(editor, command, command_char_pos, step, before_);
+      if (!failure_.empty()) add_where(editor, command, command_char_pos);
     }
     before_.pointer = editor.buffer.pointer;
     before_.z = editor.buffer.z;
@@ -234,19 +235,18 @@ class InvariantWatcher : public orvi::CommandWatcher {
   }
 
   /// Checks the state and reports a break; command_char_pos is 0 when no
-  /// command has just run.
-  void check(const orvi::Editor& editor, int command_char_pos) {
+  /// command has just run, and command null then and for letters that name
+  /// no command.
+  void check(const orvi::Editor& editor, const orvi::Command* command, int command_char_pos) {
     if (!failure_.empty()) return;
     check_bounds(editor, command_char_pos);
     if (!failure_.empty()) return;
-    const bool changes_text =
-        command_char_pos > 0 && may_change_text(editor.command, command_char_pos);
-    if (fs_.write_failed() || changes_text) {
+    if (fs_.write_failed() || (command != nullptr && may_change_text(*command))) {
       start_account(editor);
     } else {
       check_account(editor);
     }
-    if (!failure_.empty() && command_char_pos > 0) add_where(editor, command_char_pos);
+    if (!failure_.empty() && command_char_pos > 0) add_where(editor, command, command_char_pos);
   }
 
   const std::string& failure() const { return failure_; }
@@ -258,49 +258,41 @@ class InvariantWatcher : public orvi::CommandWatcher {
   // The most bytes a search command may have compared: the characters it
   // searched (the page, or for N and FN the rest of the file too) times
   // the length of its string.
-  long search_work(const orvi::Editor& editor, int pos) const {
-    const orvi::CommandBuffer& cmd = editor.command;
-    const unsigned char c = orvi::fold(cmd.at(pos));
-    const unsigned char second = orvi::fold(cmd.at(pos + 1));
-    int start = 0;
-    bool on = false;
-    if (c == 'S' || c == 'N') {
-      start = pos + 1;
-      on = c == 'N';
-    } else if (c == 'F' && (second == 'S' || second == 'N')) {
-      start = pos + 2;
-      on = second == 'N';
-    } else {
-      return 0;
-    }
-    const long length = cmd.find_esc(start) - start;
+  long search_work(const orvi::Editor& editor, const orvi::Command& command, int pos) const {
+    const bool search = command.first == 'S' || command.first == 'N' || command.first == 'F';
+    if (!search) return 0;
+    const bool on = command.first == 'N' || command.second == 'N';
+    const int start = text_start(command, pos);
+    const long length = editor.command.find_esc(start) - start;
     const long searched =
         on ? static_cast<long>(file_.size()) : std::max(before_.z, editor.buffer.z);
     return length * searched;
   }
 
-  static bool may_change_text(const orvi::CommandBuffer& cmd, int pos) {
-    const unsigned char c = orvi::fold(cmd.at(pos));
-    const unsigned char second = orvi::fold(cmd.at(pos + 1));
-    switch (c) {
+  static bool may_change_text(const orvi::Command& command) {
+    switch (command.first) {
       case 'I':
       case orvi::TAB:
       case 'D':
       case 'K':
+      case 'F':
         return true;
       case 'H':
-        return second == 'K';
-      case 'F':
-        return second == 'S' || second == 'N';
+        return command.second == 'K';
       default:
         return false;
     }
   }
 
-  void add_where(const orvi::Editor& editor, int command_char_pos) {
+  void add_where(const orvi::Editor& editor, const orvi::Command* command, int command_char_pos) {
     char where[96];
-    std::snprintf(where, sizeof where, " (command %ld, character %d at position %d)", commands_,
-                  editor.command.at(command_char_pos), command_char_pos);
+    if (command != nullptr) {
+      std::snprintf(where, sizeof where, " (command %ld, %s at position %d)", commands_,
+                    command->name, command_char_pos);
+    } else {
+      std::snprintf(where, sizeof where, " (command %ld, character %d at position %d)", commands_,
+                    editor.command.at(command_char_pos), command_char_pos);
+    }
     failure_ += where;
   }
 
@@ -560,7 +552,7 @@ FuzzResult run_case(const FuzzCase& c) {
     keyboard.note_start(&editor.buffer, &watcher.before());
     try {
       result.outcome = orvi::run_editor(editor);
-      watcher.check(editor, 0);
+      watcher.check(editor, nullptr, 0);
     } catch (const BudgetExhausted&) {
       result.budget_exhausted = true;
     } catch (const InvariantBroken&) {

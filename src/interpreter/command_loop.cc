@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/read_command.h"
+#include "interpreter/command_table.h"
 #include "interpreter/commands.h"
 
 namespace orvi {
@@ -11,18 +12,19 @@ namespace {
 
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
+}  // namespace
+
 // "=" prints the argument; of the loop's own errors, its "?NAE" is the only
 // one that does not abandon the command string.
-void print_argument(Editor& editor) {
+Step print_argument(Editor& editor) {
   if (!editor.argument.arg_given) {
     editor.console.print("?NAE, No arg before =\n\a");
-    return;
+    return Step::proceed;
   }
   const std::string text = std::to_string(editor.argument.arg) + "\n";
   editor.console.print(text.c_str());
+  return Step::proceed;
 }
-
-}  // namespace
 
 void read_argument(Editor& editor) {
   CommandBuffer& cmd = editor.command;
@@ -65,6 +67,15 @@ void read_argument(Editor& editor) {
   a.arg = wrap16(sign * value);
 }
 
+CommandLetters take_command_letters(CommandBuffer& cmd) {
+  CommandLetters letters;
+  letters.first = fold(cmd.at(cmd.command_pos));
+  if (second_letter_rule(letters.first) != WrongSecond::not_read) {
+    letters.second = fold(cmd.at(++cmd.command_pos));
+  }
+  return letters;
+}
+
 Step execute_command_string(Editor& editor) {
   CommandBuffer& cmd = editor.command;
   for (;;) {
@@ -75,16 +86,15 @@ Step execute_command_string(Editor& editor) {
     }
     if (cmd.at(cmd.command_pos) == ESC) continue;
     read_argument(editor);
-    const unsigned char c = fold(cmd.at(cmd.command_pos));
-    if (c == ESC) continue;  // an argument in front of an ESC is dropped
+    if (cmd.at(cmd.command_pos) == ESC) continue;  // an argument in front of an ESC is dropped
     const int command_char_pos = cmd.command_pos;
-    Step step = Step::proceed;
-    if (c == '=') {
-      print_argument(editor);
-    } else {
-      step = command_handler(c)(editor);
+    const CommandLetters letters = take_command_letters(cmd);
+    const Command* command = find_command(letters.first, letters.second);
+    const Step step = command != nullptr ? command->handler(editor)
+                                         : reject_command(editor, letters.first, letters.second);
+    if (editor.watcher != nullptr) {
+      editor.watcher->after_command(editor, command, command_char_pos, step);
     }
-    if (editor.watcher != nullptr) editor.watcher->after_command(editor, command_char_pos, step);
     if (step != Step::proceed) return step;
   }
 }

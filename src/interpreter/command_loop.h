@@ -1,5 +1,6 @@
 #pragma once
 
+#include "interpreter/command_table.h"
 #include "interpreter/editor.h"
 
 namespace orvi {
@@ -17,6 +18,17 @@ EditOutcome run_editor(Editor& editor);
 
 /// Executes the command string in editor.command from position 1.
 Step execute_command_string(Editor& editor);
+
+/// The letters of one command, folded to capitals.
+struct CommandLetters {
+  unsigned char first = 0;
+  int second = NO_SECOND;  ///< read only after a first letter that takes one
+};
+
+/// The two-letter step: with command_pos at a command's first letter, steps
+/// command_pos on to the second letter when the first letter takes one, and
+/// returns both.
+CommandLetters take_command_letters(CommandBuffer& cmd);
 
 /// Reads the numeric argument at command_pos into editor.argument and
 /// leaves command_pos at the command character.

@@ -1,19 +1,19 @@
 #pragma once
 
-#include <string>
-
 #include "interpreter/editor.h"
 
+// The command handlers, each named by its row in the command table.
 namespace orvi {
 
-/// The handler for a command character (already folded to a capital).
-CommandHandler command_handler(unsigned char command_char);
+// The argument.
+Step print_argument(Editor& editor);  // =
 
 // Page and end commands.
-Step append_pages(Editor& editor);   // A
-Step write_pages(Editor& editor);    // P
-Step end_command(Editor& editor);    // EX, EF
-Step caret_command(Editor& editor);  // ^C
+Step append_pages(Editor& editor);       // A
+Step write_pages(Editor& editor);        // P
+Step end_copying_rest(Editor& editor);   // EX
+Step end_dropping_rest(Editor& editor);  // EF
+Step quit_edit(Editor& editor);          // ^C
 
 // Iteration.
 Step open_iteration(Editor& editor);   // <
@@ -41,8 +41,5 @@ Step search_page(Editor& editor);      // S
 Step search_on(Editor& editor);        // N
 Step replace_in_page(Editor& editor);  // FS
 Step replace_on(Editor& editor);       // FN
-
-/// Prints "?ILL, Illegal command '...'" with the given characters.
-Step illegal_command(Editor& editor, const std::string& characters);
 
 }  // namespace orvi

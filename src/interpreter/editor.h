@@ -7,6 +7,7 @@
 
 namespace orvi {
 
+struct Command;
 struct Editor;
 
 enum class Step;
@@ -17,9 +18,11 @@ class CommandWatcher {
  public:
   virtual ~CommandWatcher() = default;
   /// Called after every command, whether it continued, abandoned or ended
-  /// the edit; command_char_pos is the position of its command character
-  /// and step how it ended.
-  virtual void after_command(const Editor& editor, int command_char_pos, Step step) = 0;
+  /// the edit: command is its row of the command table (null when its
+  /// letters name no command), command_char_pos the position of its first
+  /// letter and step how it ended.
+  virtual void after_command(const Editor& editor, const Command* command, int command_char_pos,
+                             Step step) = 0;
 };
 
 /// Everything a command works on. Tests build a fresh one for every case.
@@ -45,10 +48,9 @@ enum class Step {
   quit,      ///< ^C: abandon the whole edit
 };
 
-/// A command handler. On entry command_pos is at the command character (at
-/// the second letter for E, F and H after they have stepped to it); a
-/// handler that reads text arguments leaves command_pos at the last
-/// character it consumed.
+/// A command handler. On entry command_pos is at the command's last letter
+/// (the second letter for a command of two); a handler that reads text
+/// arguments leaves command_pos at the last character it consumed.
 using CommandHandler = Step (*)(Editor&);
 
 }  // namespace orvi

@@ -1,5 +1,3 @@
-#include <string>
-
 #include "interpreter/commands.h"
 
 namespace orvi {
@@ -29,24 +27,14 @@ Step write_pages(Editor& editor) {
 
 // EX copies the buffer and the rest of the input to the output; EF leaves
 // both out. An empty buffer counts as the end of the input.
-Step end_command(Editor& editor) {
-  const unsigned char second = fold(editor.command.at(++editor.command.command_pos));
-  if (second == 'F') return Step::end_edit;
-  if (second == 'X') {
-    while (editor.buffer.z != 0) write_page(editor.buffer, editor.pages, editor.console);
-    return Step::end_edit;
-  }
-  const std::string message =
-      std::string("?IEC, Illegal character '") + static_cast<char>(second) + "' after E\n\a";
-  editor.console.print(message.data(), message.size());
-  return Step::abandon;
+Step end_copying_rest(Editor& editor) {
+  while (editor.buffer.z != 0) write_page(editor.buffer, editor.pages, editor.console);
+  return Step::end_edit;
 }
 
-// ^ followed by C abandons the edit; followed by anything else it is an
-// illegal command.
-Step caret_command(Editor& editor) {
-  if (fold(editor.command.at(editor.command.command_pos + 1)) == 'C') return Step::quit;
-  return illegal_command(editor, "^");
-}
+Step end_dropping_rest(Editor&) { return Step::end_edit; }
+
+// ^C abandons the whole edit.
+Step quit_edit(Editor&) { return Step::quit; }
 
 }  // namespace orvi

@@ -26,8 +26,9 @@ std::string text_of(const orvi::Editor& editor) {
 class EffectWatcher : public orvi::CommandWatcher {
  public:
   explicit EffectWatcher(const orvi::Editor& editor) { note(editor); }
-  void after_command(const orvi::Editor& editor, int pos, Step step) override {
-    const std::string failure = check_command_effect(editor, pos, step, before_);
+  void after_command(const orvi::Editor& editor, const orvi::Command* command, int pos,
+                     Step step) override {
+    const std::string failure = check_command_effect(editor, command, pos, step, before_);
     if (!failure.empty()) failures.push_back(failure);
     note(editor);
   }
@@ -42,10 +43,15 @@ class EffectWatcher : public orvi::CommandWatcher {
   StateBefore before_;
 };
 
-// Loads one command string ("$" for ESC) and reads the argument of its
-// first command, as the command loop does; returns the position of the
-// command character.
-int load(orvi::Editor& editor, const std::string& command) {
+// The first command of a command string, as the command loop finds it.
+struct Loaded {
+  const orvi::Command* command;
+  int pos;  ///< of its first letter
+};
+
+// Loads one command string ("$" for ESC), reads the argument of its first
+// command and takes its letters, as the command loop does.
+Loaded load(orvi::Editor& editor, const std::string& command) {
   orvi::CommandBuffer& cmd = editor.command;
   cmd.clear();
   for (char c : orvi_test::esc(command)) {
@@ -53,7 +59,9 @@ int load(orvi::Editor& editor, const std::string& command) {
   }
   cmd.command_pos = 1;
   orvi::read_argument(editor);
-  return cmd.command_pos;
+  const int pos = cmd.command_pos;
+  const orvi::CommandLetters letters = orvi::take_command_letters(cmd);
+  return {orvi::find_command(letters.first, letters.second), pos};
 }
 
 const std::string TEXT = "ab\r\ncd\r\nEf old gH";
@@ -88,9 +96,9 @@ class WrongEffects : public ::testing::Test {
 
   std::string claim(const std::string& command, Step step, int pointer,
                     const std::string& after = TEXT) {
-    const int pos = load(h_.editor(), command);
+    const Loaded loaded = load(h_.editor(), command);
     h_.set_buffer(after, pointer);
-    return check_command_effect(h_.editor(), pos, step,
+    return check_command_effect(h_.editor(), loaded.command, loaded.pos, step,
                                 StateBefore{2, static_cast<int>(TEXT.size()), TEXT});
   }
 

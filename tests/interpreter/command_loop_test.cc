@@ -114,6 +114,9 @@ const Case kDispatch[] = {
     {"FAtTheEnd", 2, "F", ill("F\x1b"), 2, Step::abandon},
     {"HWithWrongLetter", 2, "HX", ill("HX"), 2, Step::abandon},
     {"HWithWrongLetterFolded", 2, "hz", ill("HZ"), 2, Step::abandon},
+    {"HAtTheEnd", 2, "CH", ill("H\x1b"), 3, Step::abandon},
+    {"SecondLetterOfAnotherCommand", 2, "FT", ill("FT"), 2, Step::abandon},
+    {"SecondLetterIsNotSkipped", 2, "HCC", ill("HC"), 2, Step::abandon},
     {"EWithWrongLetter", 2, "CEQC", iec("Q"), 3, Step::abandon},
     {"EWithWrongLetterFolded", 2, "eq", iec("Q"), 2, Step::abandon},
     {"EWithDigit", 2, "E1", iec("1"), 2, Step::abandon},
@@ -123,6 +126,10 @@ const Case kDispatch[] = {
     {"CaretCAfterCommands", 2, "C5^CC", "", 3, Step::quit},
     {"CaretOther", 2, "^X", ill("^"), 2, Step::abandon},
     {"CaretAtTheEnd", 2, "C^", ill("^"), 3, Step::abandon},
+    {"CaretCaretC", 2, "^^C", ill("^"), 2, Step::abandon},
+    {"CaretEscC", 2, "^$C", ill("^"), 2, Step::abandon},
+    {"CaretAfterArgument", 2, "3^X", ill("^"), 2, Step::abandon},
+    {"EqualsInsideAnIteration", 2, "5=3<.=C>", "5\n2\n3\n4\n", 5, Step::proceed},
 };
 
 INSTANTIATE_TEST_SUITE_P(Dispatch, CommandString, ::testing::ValuesIn(kDispatch), case_name);
