@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "console/console.h"
+#include "core/messages.h"
 #include "core/version.h"
 #include "files/edit_files.h"
 #include "files/file_names.h"
@@ -32,9 +33,9 @@ struct Session {
 int orvi_main(const std::vector<std::string>& args, Platform& platform) {
   Console console(platform.keyboard, platform.console_output);
   console.print(BANNER);
-  if (args.size() < 2) return start_error(console, "?NFI, No file for input\n\a");
+  if (args.size() < 2) return start_error(console, NO_FILE_FOR_INPUT);
   if (args.size() > 2) {
-    return start_error(console, "? What does '" + in_capitals(args[2]) + "' mean ?\n\a");
+    return start_error(console, quote(WHAT_DOES_IT_MEAN, in_capitals(args[2])));
   }
   const ShownNames names = build_shown_names(args[1]);
   auto session = std::make_unique<Session>(console);
@@ -47,10 +48,10 @@ int orvi_main(const std::vector<std::string>& args, Platform& platform) {
   switch (open_edit_files(platform.fs, names, &files, &session->pages)) {
     case OpenResult::input_not_found:
       if (platform.handle_signals) release_interrupt_signals();
-      return start_error(console, "?FNF, File not found '" + names.input_name + "'\n\a");
+      return start_error(console, quote(FILE_NOT_FOUND, names.input_name));
     case OpenResult::output_not_created:
       if (platform.handle_signals) release_interrupt_signals();
-      return start_error(console, "?FNC, File not created '" + names.output_name + "'\n\a");
+      return start_error(console, quote(FILE_NOT_CREATED, names.output_name));
     case OpenResult::opened:
       break;
   }

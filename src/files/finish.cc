@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "core/messages.h"
 #include "files/file_names.h"
 
 namespace orvi {
@@ -100,11 +101,11 @@ int finish_edit(FileSystem& fs, const EditFiles& files, Pages& pages, Console& c
   pages.input.fd = -1;
 
   if (out.failed) {
-    console.print("?OUT, Output error, file not replaced\n\a");
+    console.print(OUTPUT_ERROR_NOT_REPLACED);
     return EXIT_NOT_REPLACED;
   }
   if (pages.input.read_failed) {
-    console.print("?INP, Input error, file not replaced\n\a");
+    console.print(INPUT_ERROR_NOT_REPLACED);
     return EXIT_NOT_REPLACED;
   }
   if (files.output_given) return EXIT_DONE;

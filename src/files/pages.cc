@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/messages.h"
+
 namespace orvi {
 
 namespace {
@@ -14,7 +16,7 @@ bool more_input(InputFile& in, Console& console) {
   if (in.available() > 0) return true;
   const bool failed_before = in.read_failed;
   if (in.refill()) return true;
-  if (in.read_failed && !failed_before) console.print("?INP, Input error\n\a");
+  if (in.read_failed && !failed_before) console.print(INPUT_ERROR);
   return false;
 }
 
@@ -41,7 +43,7 @@ void query_end_of_input(Pages& pages, Console& console) {
   const long position = in.fs->position(in.fd);
   const bool seek_failed = position < 0 && errno != ESPIPE;
   if (seek_failed || in.fs->fd_status(in.fd, &st) != 0) {
-    console.print("?INP, Input error\n\a");
+    console.print(INPUT_ERROR);
   }
 }
 
@@ -116,7 +118,7 @@ void write_page(TextBuffer& buffer, Pages& pages, Console& console) {
   int k = 1;
   while (k <= buffer.z) {
     if (out.error_indicator) {
-      console.print("?OUT, Output error\n\a");
+      console.print(OUTPUT_ERROR);
       out.error_indicator = false;
       break;
     }
@@ -129,11 +131,11 @@ void write_page(TextBuffer& buffer, Pages& pages, Console& console) {
   buffer.z = 0;
   buffer.pointer = 0;
   if (pages.input.at_eof) {
-    console.print("[Eof]\n");
+    console.print(END_OF_FILE_WRITTEN);
     return;
   }
   read_page(buffer, pages, console);
-  if (buffer.z > 0 && buffer.text[buffer.z] == FF) console.print("[Page]\n");
+  if (buffer.z > 0 && buffer.text[buffer.z] == FF) console.print(PAGE_WRITTEN);
 }
 
 }  // namespace orvi

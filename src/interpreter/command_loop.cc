@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/read_command.h"
+#include "core/messages.h"
 #include "interpreter/command_table.h"
 #include "interpreter/commands.h"
 
@@ -18,7 +19,7 @@ bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 // one that does not abandon the command string.
 Step print_argument(Editor& editor) {
   if (!editor.argument.arg_given) {
-    editor.console.print("?NAE, No arg before =\n\a");
+    editor.console.print(NO_ARG_BEFORE_EQUALS);
     return Step::proceed;
   }
   const std::string text = std::to_string(editor.argument.arg) + "\n";
@@ -81,7 +82,7 @@ Step execute_command_string(Editor& editor) {
   for (;;) {
     ++cmd.command_pos;
     if (cmd.command_pos > cmd.command_length) {
-      if (editor.iteration_count != 0) editor.console.print("?UTC, Unterminated command\n\a");
+      if (editor.iteration_count != 0) editor.console.print(UNTERMINATED_COMMAND);
       return Step::proceed;
     }
     if (cmd.at(cmd.command_pos) == ESC) continue;

@@ -1,3 +1,4 @@
+#include "core/messages.h"
 #include "interpreter/commands.h"
 
 namespace orvi {
@@ -5,7 +6,7 @@ namespace orvi {
 namespace {
 
 Step buffer_full(Editor& editor) {
-  editor.console.print("?FUL, Buffer full\n\a");
+  editor.console.print(BUFFER_FULL);
   return Step::abandon;
 }
 
@@ -20,7 +21,7 @@ Step insert_text(Editor& editor) {
   const int start = cmd.command_pos;
   if (editor.argument.arg_given) {
     if (cmd.at(start) != ESC) {
-      editor.console.print("?IIA, Illegal insert arg\n\a");
+      editor.console.print(ILLEGAL_INSERT_ARG);
       return Step::abandon;
     }
     const unsigned char c = static_cast<unsigned char>(editor.argument.arg & 127);

@@ -1,3 +1,4 @@
+#include "core/messages.h"
 #include "interpreter/commands.h"
 
 namespace orvi {
@@ -12,7 +13,7 @@ constexpr int DEFAULT_PASSES = 32766;
 // counting that down to 0 through the wrap-around takes 40000 passes.
 Step open_iteration(Editor& editor) {
   if (editor.iteration_count != 0) {
-    editor.console.print("?PDO, Push-down list overflow\n\a");
+    editor.console.print(PUSH_DOWN_OVERFLOW);
     return Step::abandon;
   }
   editor.iteration_count = editor.argument.arg_given ? editor.argument.value : DEFAULT_PASSES;
@@ -23,7 +24,7 @@ Step open_iteration(Editor& editor) {
 // after the nearest "<" before it, wherever that "<" stands.
 Step close_iteration(Editor& editor) {
   if (editor.iteration_count == 0) {
-    editor.console.print("?BNI, Not in iteration\n\a");
+    editor.console.print(NOT_IN_ITERATION);
     return Step::abandon;
   }
   editor.iteration_count = wrap16(editor.iteration_count - 1);

@@ -1,3 +1,4 @@
+#include "core/messages.h"
 #include "interpreter/commands.h"
 
 namespace orvi {
@@ -10,9 +11,6 @@ Step pointer_off_page(Editor& editor, const char* message, int pointer) {
   return Step::abandon;
 }
 
-constexpr const char* OFF_PAGE_SMALL = "?POP, pointer off page\n\a";
-constexpr const char* OFF_PAGE_CAPITAL = "?POP, Pointer off page\n\a";
-
 }  // namespace
 
 // C and R compute the new pointer in 16 bits: a result past 32767 wraps to
@@ -20,8 +18,8 @@ constexpr const char* OFF_PAGE_CAPITAL = "?POP, Pointer off page\n\a";
 Step move_forward(Editor& editor) {
   TextBuffer& b = editor.buffer;
   const int p = wrap16(b.pointer + editor.argument.arg);
-  if (p < 0) return pointer_off_page(editor, OFF_PAGE_SMALL, 0);
-  if (p > b.z) return pointer_off_page(editor, OFF_PAGE_SMALL, b.z);
+  if (p < 0) return pointer_off_page(editor, POINTER_OFF_PAGE_SMALL, 0);
+  if (p > b.z) return pointer_off_page(editor, POINTER_OFF_PAGE_SMALL, b.z);
   b.pointer = p;
   return Step::proceed;
 }
@@ -29,8 +27,8 @@ Step move_forward(Editor& editor) {
 Step move_back(Editor& editor) {
   TextBuffer& b = editor.buffer;
   const int p = wrap16(b.pointer - editor.argument.arg);
-  if (p < 0) return pointer_off_page(editor, OFF_PAGE_SMALL, 0);
-  if (p > b.z) return pointer_off_page(editor, OFF_PAGE_CAPITAL, b.z);
+  if (p < 0) return pointer_off_page(editor, POINTER_OFF_PAGE_SMALL, 0);
+  if (p > b.z) return pointer_off_page(editor, POINTER_OFF_PAGE_CAPITAL, b.z);
   b.pointer = p;
   return Step::proceed;
 }
@@ -42,8 +40,8 @@ Step jump(Editor& editor) {
   b.pointer = 0;
   if (!editor.argument.arg_given) return Step::proceed;
   const int n = editor.argument.arg;
-  if (n < 0) return pointer_off_page(editor, OFF_PAGE_CAPITAL, 0);
-  if (n > b.z) return pointer_off_page(editor, OFF_PAGE_CAPITAL, b.z > 0 ? b.z - 1 : 0);
+  if (n < 0) return pointer_off_page(editor, POINTER_OFF_PAGE_CAPITAL, 0);
+  if (n > b.z) return pointer_off_page(editor, POINTER_OFF_PAGE_CAPITAL, b.z > 0 ? b.z - 1 : 0);
   b.pointer = n;
   return Step::proceed;
 }

@@ -1,3 +1,4 @@
+#include "core/messages.h"
 #include "interpreter/commands.h"
 
 namespace orvi {
@@ -16,7 +17,7 @@ Step append_pages(Editor& editor) {
 Step write_pages(Editor& editor) {
   int n = editor.argument.arg;
   if (n < 1) {
-    editor.console.print("?NPA, Negative page argument\n\a");
+    editor.console.print(NEGATIVE_PAGE_ARGUMENT);
     return Step::abandon;
   }
   for (; n > 0 && editor.buffer.z != 0; --n) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/messages.h"
 #include "interpreter/commands.h"
 #include "interpreter/search.h"
 
@@ -12,16 +13,15 @@ using Search = void (*)(Editor&);
 
 bool search_arg_ok(Editor& editor) {
   if (editor.argument.arg >= 1) return true;
-  editor.console.print("?ISA, Illegal search arg\n\a");
+  editor.console.print(ILLEGAL_SEARCH_ARG);
   return false;
 }
 
 // The string is shown as a C string: a NUL in it (a typed ^@) ends it.
 Step search_failure(Editor& editor, int start, int end) {
   const char* s = reinterpret_cast<const char*>(editor.command.command + start);
-  std::string message = "?SRH, Search failure '";
-  message.append(s, std::find(s, s + (end - start), '\0'));
-  message += "'\n\a";
+  const std::string message =
+      quote(SEARCH_FAILURE, std::string(s, std::find(s, s + (end - start), '\0')));
   editor.console.print(message.data(), message.size());
   return Step::abandon;
 }
@@ -74,7 +74,7 @@ Step replace_command(Editor& editor, Search search) {
     if (b.z - length + replacement_length > BUFFER_SIZE) {
       b.pointer = k + length - 1;
       cmd.command_pos = replacement_end;
-      editor.console.print("?FUL, Buffer full\n\a");
+      editor.console.print(BUFFER_FULL);
       return Step::abandon;
     }
     delete_characters(b, k - 1, k - 1 + length);
