@@ -2,14 +2,45 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/limits.h"
+#include "core/utf8.h"
 
 namespace orvi_fuzz {
 
 namespace {
 
 using orvi::Step;
+
+// Line ends in a copy of the buffer, characters numbered from 1. The bytes
+// of well-formed UTF-8 characters are found by decoding from the start.
+class LineModel {
+ public:
+  explicit LineModel(const std::string& text) : t_(text), in_utf8_(text.size() + 1, false) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const long z = static_cast<long>(text.size());
+    for (long i = 0; i < z;) {
+      const int length = orvi::utf8_sequence_length(s + i, z - i);
+      if (length == 0) {
+        ++i;
+        continue;
+      }
+      for (int k = 0; k < length; ++k) in_utf8_[static_cast<std::size_t>(i + k + 1)] = true;
+      i += length;
+    }
+  }
+  // Character k counts as a CR: low seven bits 13, in no UTF-8 character.
+  bool cr(int k) const { return !in_utf8_[k] && (at(k) & 127) == orvi::CR; }
+  // Character k is the LF of a CR LF pair when it follows a CR.
+  bool lf(int k) const { return (at(k) & 127) == orvi::LF; }
+  bool lone_lf(int k) const { return at(k) == orvi::LF && (k == 1 || !cr(k - 1)); }
+
+ private:
+  unsigned char at(int k) const { return static_cast<unsigned char>(t_[k - 1]); }
+  const std::string t_;
+  std::vector<bool> in_utf8_;
+};
 
 class EffectCheck {
  public:
@@ -204,6 +235,7 @@ class EffectCheck {
   void kill_lines() {
     continues();
     if (z0_ < 0) return;
+    const LineModel m(t0_);
     int n = arg_;
     const int p = p0_;
     if (n >= 1) {
@@ -211,24 +243,24 @@ class EffectCheck {
       for (;;) {
         if (e + 1 > z0_) break;
         ++e;
-        if (orvi::is_line_cr(before_at(e))) {
-          if (e < z0_ && orvi::is_line_lf(before_at(e + 1))) ++e;
+        if (m.cr(e)) {
+          if (e < z0_ && m.lf(e + 1)) ++e;
           if (--n == 0) break;
+        } else if (m.lone_lf(e) && --n == 0) {
+          break;
         }
       }
       expect_text(before_without(p, e), p, "nK deletes to the end of the n-th line");
       return;
     }
-    int s = p;
-    for (;;) {
-      if (s == 0) break;
-      --s;
-      if (s >= 1 && orvi::is_line_cr(before_at(s))) {
-        if (n == 0) {
-          if (orvi::is_line_lf(before_at(s + 1))) ++s;
-          break;
-        }
-        ++n;
+    // A CR counts from p - 1 down, a lone LF from p down.
+    int s = 0;
+    for (int j = p; j >= 1; --j) {
+      const bool cr_end = j < p && m.cr(j);
+      if (!cr_end && !m.lone_lf(j)) continue;
+      if (n++ == 0) {
+        s = cr_end && m.lf(j + 1) ? j + 1 : j;
+        break;
       }
     }
     expect_text(before_without(s, p), s, "-nK deletes back to the start of a line");
@@ -240,17 +272,23 @@ class EffectCheck {
     continues();
     if (z0_ < 0) return;
     expect(b_.z == z0_, "L keeps z");
-    const unsigned char* t = b_.text;
     const int z = b_.z;
+    const LineModel m(
+        std::string(reinterpret_cast<const char*>(b_.text + 1), static_cast<std::size_t>(z)));
     int n = arg_;
     int p = p0_;
     if (n >= 1) {
       for (;;) {
-        if (p + 1 >= z) break;
+        if (p + 1 >= z) {
+          if (p + 1 == z && m.lone_lf(z)) p = z;
+          break;
+        }
         ++p;
-        if (orvi::is_line_cr(t[p])) {
-          if (orvi::is_line_lf(t[p + 1])) ++p;
+        if (m.cr(p)) {
+          if (m.lf(p + 1)) ++p;
           if (--n == 0) break;
+        } else if (m.lone_lf(p) && --n == 0) {
+          break;
         }
       }
     } else {
@@ -258,10 +296,10 @@ class EffectCheck {
         if (p == 0) break;
         const int j = p;
         --p;
-        if (orvi::is_line_cr(t[j])) {
+        if (m.cr(j) || m.lone_lf(j)) {
           if (n == 0) {
             p = j;
-            if (j < z && orvi::is_line_lf(t[j + 1])) ++p;
+            if (m.cr(j) && j < z && m.lf(j + 1)) ++p;
             break;
           }
           ++n;

@@ -22,7 +22,8 @@ inline unsigned char fold(unsigned char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
 }
 
-/// Line ends for K, L, T and V are recognised by the low seven bits.
+/// The bytes whose low seven bits are a CR or an LF; for K, L, T and V they
+/// count as such outside UTF-8 characters (interpreter/line_scan.h).
 inline bool is_line_cr(unsigned char c) { return (c & 127) == CR; }
 inline bool is_line_lf(unsigned char c) { return (c & 127) == LF; }
 

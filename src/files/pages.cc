@@ -21,12 +21,12 @@ bool more_input(InputFile& in, Console& console) {
 }
 
 // Called when a byte is waiting that would have to go to BUFFER_SIZE + 1.
-// The page is cut back after the first line feed that this call stored
-// beyond PAGE_THRESHOLD; the bytes after the cut are read again.
+// The page is cut back after the first byte 10 (never a 138) that this
+// call stored beyond PAGE_THRESHOLD; the bytes after the cut are read again.
 void cut_full_page(TextBuffer& buffer, InputFile& in, int z_at_start) {
   int from = z_at_start > PAGE_THRESHOLD ? z_at_start : PAGE_THRESHOLD;
   for (int q = from + 1; q <= buffer.z; ++q) {
-    if (is_line_lf(buffer.text[q])) {
+    if (buffer.text[q] == LF) {
       in.give_back(static_cast<std::size_t>(buffer.z - q));
       buffer.z = q;
       return;

@@ -18,7 +18,7 @@ struct Pages {
 /// PAGE_THRESHOLD characters, after the next CR LF, or after a CR followed
 /// by anything else (that byte starts the next page); and at the end of the
 /// input. A page never makes z exceed BUFFER_SIZE: when a byte would have to
-/// go beyond it, the page is cut back to end after the first line feed that
+/// go beyond it, the page is cut back to end after the first byte 10 that
 /// this call stored beyond PAGE_THRESHOLD (or at BUFFER_SIZE when there is
 /// none) and the bytes after the cut are read again as the next page.
 void read_page(TextBuffer& buffer, Pages& pages, Console& console);

@@ -1,5 +1,6 @@
 #include "core/messages.h"
 #include "interpreter/commands.h"
+#include "interpreter/line_scan.h"
 
 namespace orvi {
 
@@ -47,32 +48,10 @@ Step jump(Editor& editor) {
 }
 
 // nL moves to the start of the n-th line after the current one; 0L to the
-// start of this line, -nL n lines back. Character z is never tested as a
-// CR, so on a last line without a line end L stops one before the end.
+// start of this line, -nL n lines back.
 Step move_lines(Editor& editor) {
   TextBuffer& b = editor.buffer;
-  int n = editor.argument.arg;
-  int& p = b.pointer;
-  if (n >= 1) {
-    while (p + 1 < b.z) {
-      ++p;
-      if (is_line_cr(b.text[p])) {
-        if (is_line_lf(b.text[p + 1])) ++p;
-        if (--n == 0) break;
-      }
-    }
-    return Step::proceed;
-  }
-  while (p > 0) {
-    const int j = p--;
-    if (!is_line_cr(b.text[j])) continue;
-    if (n == 0) {
-      p = j;
-      if (j < b.z && is_line_lf(b.text[j + 1])) ++p;
-      break;
-    }
-    ++n;
-  }
+  b.pointer = pointer_after_lines(b, editor.argument.arg);
   return Step::proceed;
 }
 

@@ -68,6 +68,13 @@ std::vector<PageCase> page_cases() {
 
       // A page never holds more than BUFFER_SIZE characters.
       {"NoLineEndsCutAtBufferSize", x(B + 8000), {B, 8000}, {"", "[Eof]\n"}},
+      // The cut takes the byte 10 only: a 138 (its low seven bits are 10),
+      // alone or inside a UTF-8 character, is no place to cut.
+      {"CutIsNotAfter138", x(T) + "\x8a" + x(B), {B, T + 1}, {"", "[Eof]\n"}},
+      {"CutIsNotInsideACharacter",
+       x(T) + "\xe5\x8a\xa8" + x(100) + "\n" + x(B),
+       {T + 104, B},
+       {"", "[Eof]\n"}},
       {"ExactlyBufferSize", x(B), {B}, {"[Eof]\n"}},
       {"OneMoreThanBufferSize", x(B + 1), {B, 1}, {"", "[Eof]\n"}},
       {"LfAtThresholdIsNotBeyondIt", x(T - 1) + "\n" + x(B + 100 - T), {B, 100}, {"", "[Eof]\n"}},

@@ -19,7 +19,7 @@ int PageModel::read_byte() {
 void PageModel::cut(int z_at_start) {
   int end = z();
   for (int q = std::max(z_at_start, orvi::PAGE_THRESHOLD) + 1; q <= z(); ++q) {
-    if (orvi::is_line_lf(static_cast<unsigned char>(buffer_[static_cast<std::size_t>(q) - 1]))) {
+    if (buffer_[static_cast<std::size_t>(q) - 1] == orvi::LF) {
       end = q;
       break;
     }

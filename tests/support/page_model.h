@@ -12,7 +12,7 @@ namespace orvi_test {
 ///   - after a CR stored beyond PAGE_THRESHOLD: the next byte is kept too
 ///     when its low seven bits are LF, and otherwise starts the next page;
 ///   - when a byte would be stored beyond BUFFER_SIZE: the page is cut after
-///     the first byte with the low bits of LF that this read stored beyond
+///     the first byte 10 (exactly; never a 138) that this read stored beyond
 ///     PAGE_THRESHOLD (or stays full without one), and everything after the
 ///     cut, that byte included, is read again by the next read.
 /// Character q of the buffer is buffer()[q - 1].
