@@ -50,6 +50,10 @@ LINE = b"The quick brown fox jumps over the lazy dog; old text here.\r\n"
 LF_LINE = b"lone line feed line of text for the page cutting rule\n"
 NO_ENDS = b"0123456789abcdefghijklmnopqrstuvwxyz"
 CR_ONLY = b"carriage return only line\r"
+LF_SOURCE = b"int main() {\n  return 0;\n}\n\n// the end\n"
+UTF8_TEXT = ("d\u00e9j\u00e0 vu \u01cd\u00ca\n\u52a8\u52a8 caf\u00e9\n"
+             "e\u0301 combining\n").encode("utf-8")
+MIXED_ENDS = b"crlf line\r\nlf line\nlone cr\rx\x8d\x8ahigh\n\xc7\x8d\nend"
 
 SEEDS = {
     # The commands of a typical letter edit.
@@ -78,6 +82,12 @@ SEEDS = {
     "interactive-discard": (LETTER, b"\xffxyz\xffT$$\xff\t\x0f\rIa$$\xffEX$$", {"interactive": True}),
     # Files with other line ends and bytes.
     "lf-text": (LF_TEXT, b"L.=$$K$$0V$$T$$HT$$EX$$"),
+    "lf-source-lines": (LF_SOURCE, b"2L0K$$L.=$$-L.=$$ZJL.=$$0T$$-2T$$2V$$K$$-K$$EX$$"),
+    "lf-delete-lines": (LF_TEXT, b"<Nline$0LK>$$EX$$", {"repeat": 1500}),
+    "lf-typed-line-ends": (LF_TEXT, b"Inew\rline\r$$Sline\rsec$$FSd\r$D\r\r$$HT$$EX$$"),
+    "utf8-lines": (UTF8_TEXT, b"L.=$$2L.=$$-L.=$$0K$$K$$T$$0T$$V$$2V$$3C0L.=$$EX$$"),
+    "utf8-pages": (UTF8_TEXT, b"Z=$$P$$Z=$$A$$Z=$$ZJ0T$$EX$$", {"repeat": 1200}),
+    "mixed-line-ends": (MIXED_ENDS, b"L.=$$L.=$$L.=$$L.=$$L.=$$-2L.=$$0K$$2K$$-K$$V$$ZJL.=$$EX$$"),
     "pages-form-feed": (PAGES, b"HT$$P$$HT$$A$$HT$$P$$P$$P$$EX$$"),
     "pages-append-search": (PAGES, b"2A$$Npage three$HT$$EX$$"),
     "pages-search-fails": (PAGES, b"Nnowhere$$HT$$EX$$"),
