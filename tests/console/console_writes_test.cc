@@ -10,6 +10,8 @@
 #include "console/console.h"
 #include "interpreter/command_loop.h"
 #include "support/editor_harness.h"
+#include "support/editor_state.h"
+#include "support/key_notation.h"
 
 namespace {
 
@@ -39,18 +41,9 @@ struct WatchedEditor {
   orvi::Pages pages;
   orvi::Editor editor{console, pages};
 
-  void set_text(const std::string& text) {
-    for (std::size_t i = 0; i < text.size(); ++i)
-      editor.buffer.text[i + 1] = static_cast<unsigned char>(text[i]);
-    editor.buffer.z = static_cast<int>(text.size());
-    editor.buffer.pointer = 0;
-  }
+  void set_text(const std::string& text) { orvi_test::load_text(editor.buffer, text, 0); }
   orvi::Step execute(const std::string& command) {
-    orvi::CommandBuffer& cmd = editor.command;
-    cmd.clear();
-    for (char c : orvi_test::esc(command)) cmd.command[++cmd.command_length] = c;
-    cmd.command_pos = 0;
-    return orvi::execute_command_string(editor);
+    return orvi_test::execute_string(editor, orvi_test::esc(command));
   }
 };
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/key_notation.h"
 #include "support/marked_keyboard.h"
 #include "support/scripted_console.h"
 

@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "support/editor_state.h"
+
 namespace {
 
-std::string contents(const orvi::TextBuffer& b) {
-  return std::string(reinterpret_cast<const char*>(b.text + 1), static_cast<std::size_t>(b.z));
-}
+using orvi_test::text_of;
 
 TEST(TextBuffer, InsertAtPointerMovesTheRestUpAndThePointerPast) {
   orvi::TextBuffer b;
@@ -17,7 +17,7 @@ TEST(TextBuffer, InsertAtPointerMovesTheRestUpAndThePointerPast) {
   b.pointer = 1;
   const unsigned char bc[] = {'b', 'c'};
   ASSERT_TRUE(orvi::insert_at_pointer(b, bc, 2));
-  EXPECT_EQ(contents(b), "abcd");
+  EXPECT_EQ(text_of(b), "abcd");
   EXPECT_EQ(b.pointer, 3);
 }
 
@@ -38,7 +38,7 @@ TEST(TextBuffer, DeleteCharactersClosesTheGap) {
   const unsigned char s[] = {'a', 'b', 'c', 'd', 'e'};
   ASSERT_TRUE(orvi::insert_at_pointer(b, s, 5));
   orvi::delete_characters(b, 1, 3);  // characters 2 and 3
-  EXPECT_EQ(contents(b), "ade");
+  EXPECT_EQ(text_of(b), "ade");
 }
 
 }  // namespace

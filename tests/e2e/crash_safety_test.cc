@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/key_notation.h"
 #include "support/process.h"
-#include "support/scripted_console.h"
 #include "support/temp_dir.h"
 
 namespace {

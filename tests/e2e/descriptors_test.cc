@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "e2e/e2e_util.h"
+#include "support/file_tree.h"
+#include "support/key_notation.h"
 #include "support/process.h"
-#include "support/scripted_console.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-using orvi_e2e::files_in;
 using orvi_e2e::kBanner;
 using orvi_e2e::same_files;
 using orvi_e2e::same_text;
@@ -79,7 +79,7 @@ TEST_P(ClosedOutputDescriptors, EditWorksAndFilesKeepOffTheStandardDescriptors) 
   EXPECT_EQ(r.output, "");
   const std::map<std::string, std::string> after = {{"letter.txt", "X" + kLetter},
                                                     {"letter.bak", kLetter}};
-  EXPECT_TRUE(same_files(files_in(dir.path()), after));
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
 }
 
 INSTANTIATE_TEST_SUITE_P(Descriptors, ClosedOutputDescriptors,
@@ -113,7 +113,7 @@ TEST(ClosedInput, ReadsAsAnEmptyScript) {
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(same_text(r.console, kBanner + "*"));
   const std::map<std::string, std::string> after = {{"letter.txt", text}};
-  EXPECT_TRUE(same_files(files_in(dir.path()), after));
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
 }
 
 TEST(ClosedInput, AllThreeClosed) {
@@ -128,7 +128,7 @@ TEST(ClosedInput, AllThreeClosed) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.console, "");
   const std::map<std::string, std::string> after = {{"letter.txt", text}};
-  EXPECT_TRUE(same_files(files_in(dir.path()), after));
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
 }
 
 // SIGPIPE is ignored: with a console whose reader has gone, every console
@@ -144,7 +144,7 @@ TEST(ConsoleGone, EditCompletesAndTheFileIsReplaced) {
   EXPECT_EQ(r.status, 0);
   const std::map<std::string, std::string> after = {{"letter.txt", "Dear Jane,\r\nbye\r\n"},
                                                     {"letter.bak", kLetter}};
-  EXPECT_TRUE(same_files(files_in(dir.path()), after));
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,23 +7,8 @@
 #include <string>
 
 #include "core/version.h"
-#include "support/temp_dir.h"
 
 namespace orvi_e2e {
-
-/// Every file in a directory with its contents, by name.
-inline std::map<std::string, std::string> files_in(const std::string& dir) {
-  std::map<std::string, std::string> files;
-  DIR* d = ::opendir(dir.c_str());
-  if (d == nullptr) return files;
-  while (const struct dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    files[name] = orvi_test::read_file(dir + "/" + name);
-  }
-  ::closedir(d);
-  return files;
-}
 
 /// Compares long texts without the character diff that would take a test
 /// runner's memory on a file of megabytes: tells the sizes and the first

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "e2e/e2e_util.h"
+#include "support/file_tree.h"
+#include "support/key_notation.h"
 #include "support/process.h"
-#include "support/scripted_console.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-using orvi_e2e::files_in;
 using orvi_e2e::kBanner;
 using orvi_e2e::same_files;
 using orvi_test::esc;
@@ -48,7 +48,7 @@ TEST_P(Editing, FileAfterEx) {
   }
   EXPECT_EQ(r.console, kBanner + "*" + echo + "\n*EX$$\n[Eof]\n");
   const std::map<std::string, std::string> after = {{"list.txt", e.after}, {"list.bak", kList}};
-  EXPECT_TRUE(same_files(files_in(dir.path()), after));
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,7 +103,7 @@ TEST(EditingPages, EditsOnTwoPagesReachTheFile) {
   expected.replace(11 * 1938 + 5, 2, "");  // "19" of line 1939
   expected.replace(expected.find("line 2500"), 9, "replaced");
   const std::map<std::string, std::string> after = {{"lines.txt", expected}, {"lines.bak", text}};
-  EXPECT_TRUE(same_files(files_in(dir.path()), after));
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/version.h"
+#include "support/key_notation.h"
 #include "support/process.h"
-#include "support/scripted_console.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -13,8 +13,9 @@
 
 #include "core/version.h"
 #include "e2e/e2e_util.h"
+#include "support/file_tree.h"
+#include "support/key_notation.h"
 #include "support/process.h"
-#include "support/scripted_console.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -155,7 +156,7 @@ TEST_P(InterruptedTypeout, LeavesTheInputAndNoOutput) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(pty.terminal_settings(), pty.settings_before_start());
   const std::map<std::string, std::string> after = {{"a.txt", text}};
-  EXPECT_TRUE(orvi_e2e::same_files(orvi_e2e::files_in(dir.path()), after));
+  EXPECT_TRUE(orvi_e2e::same_files(orvi_test::read_tree(dir.path()), after));
 }
 
 INSTANTIATE_TEST_SUITE_P(Interrupt, InterruptedTypeout,

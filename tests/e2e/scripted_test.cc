@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "e2e/e2e_util.h"
+#include "support/file_tree.h"
+#include "support/key_notation.h"
 #include "support/process.h"
-#include "support/scripted_console.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-using orvi_e2e::files_in;
 using orvi_e2e::kBanner;
 using orvi_e2e::same_files;
 using orvi_test::esc;
@@ -121,7 +121,7 @@ TEST_P(Scripted, TranscriptFilesAndStatus) {
   EXPECT_EQ(r.status, c.status);
   EXPECT_EQ(r.console, kBanner + c.transcript);
   EXPECT_EQ(r.output, "");
-  EXPECT_TRUE(same_files(files_in(dir.path()), c.files_after));
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), c.files_after));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, Scripted, testing::ValuesIn(script_cases()),

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/version.h"
+#include "support/key_notation.h"
 #include "support/process.h"
-#include "support/scripted_console.h"
 #include "support/temp_dir.h"
 
 namespace {

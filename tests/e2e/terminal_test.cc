@@ -16,13 +16,13 @@
 
 #include "core/version.h"
 #include "e2e/e2e_util.h"
+#include "support/file_tree.h"
+#include "support/key_notation.h"
 #include "support/process.h"
-#include "support/scripted_console.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-using orvi_e2e::files_in;
 using orvi_e2e::same_files;
 using orvi_e2e::same_text;
 using orvi_test::esc;
@@ -274,7 +274,7 @@ TEST_P(WaysOut, RestoreTheTerminal) {
   const std::map<std::string, std::string> after =
       w.replaced ? std::map<std::string, std::string>{{"a.txt", w.new_text}, {"a.bak", "abc\r\n"}}
                  : std::map<std::string, std::string>{{"a.txt", "abc\r\n"}, {"a.bak", "old\r\n"}};
-  EXPECT_TRUE(same_files(files_in(dir.path()), after));
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -364,7 +364,7 @@ TEST_P(StartupErrors, LeaveTheTerminalAsItWas) {
   EXPECT_EQ(r.console, kShownBanner + e.shown);
   EXPECT_EQ(pty.terminal_settings(), pty.settings_before_start());
   const std::map<std::string, std::string> after = {{"a.txt", "abc\r\n"}};
-  EXPECT_TRUE(same_files(files_in(dir.path()), after));
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -394,7 +394,7 @@ TEST(TerminalGone, HangUpAbandonsTheEdit) {
   EXPECT_EQ(r.signal, 0);
   EXPECT_TRUE(r.status == 0 || r.status == 1) << r.status;
   const std::map<std::string, std::string> after = {{"a.txt", "abc\r\n"}, {"a.bak", "old\r\n"}};
-  EXPECT_TRUE(same_files(files_in(dir.path()), after));
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
 }
 
 }  // namespace

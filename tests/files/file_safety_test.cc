@@ -12,6 +12,7 @@
 #include "core/version.h"
 #include "support/editor_harness.h"
 #include "support/fault_file_system.h"
+#include "support/file_tree.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -21,6 +22,7 @@ const std::string kBanner = orvi::BANNER;
 using orvi_test::FaultFileSystem;
 using orvi_test::file_exists;
 using orvi_test::read_file;
+using orvi_test::read_tree;
 using orvi_test::run_program;
 using orvi_test::TempDir;
 using orvi_test::write_file;
@@ -34,21 +36,6 @@ const std::string EDIT_ECHO = "*SDear$-4DIMy dear$$\n*EX$$\n[Eof]\n";
 mode_t mode_of(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
-}
-
-// Every name in the directory with what it holds; a symbolic link shows as
-// "-> target".
-std::map<std::string, std::string> snapshot(const TempDir& dir) {
-  std::vector<std::string> names;
-  orvi::posix_file_system().list_directory(dir.path(), &names);
-  std::map<std::string, std::string> result;
-  for (const std::string& name : names) {
-    char target[4096];
-    const ssize_t n = ::readlink(dir.file(name).c_str(), target, sizeof target);
-    result[name] = n >= 0 ? "-> " + std::string(target, static_cast<std::size_t>(n))
-                          : read_file(dir.file(name));
-  }
-  return result;
 }
 
 TEST(FileSafety, ASymbolicLinkPlantedAsTheOutputNameIsRemovedNotFollowed) {
@@ -153,7 +140,7 @@ TEST(FileSafety, EditingABackupMakesNoBackupAndKeepsTheFile) {
     write_file(dir.file(name), OLD);
     EXPECT_EQ(run_program({"orvi", name}, EDIT, dir.path(), nullptr), 0);
     const std::map<std::string, std::string> expected = {{name, NEW}};
-    EXPECT_EQ(snapshot(dir), expected);
+    EXPECT_EQ(read_tree(dir.path()), expected);
   }
 }
 
@@ -167,7 +154,7 @@ TEST(FileSafety, ASymbolicLinkUnderTheBackupNameGivesWayToARealBackup) {
     ASSERT_EQ(::symlink(target, dir.file("notes.bak").c_str()), 0);
     EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), nullptr), 0);
     const std::map<std::string, std::string> expected = {{"notes.txt", NEW}, {"notes.bak", OLD}};
-    EXPECT_EQ(snapshot(dir), expected);
+    EXPECT_EQ(read_tree(dir.path()), expected);
   }
 }
 
@@ -179,7 +166,7 @@ TEST(FileSafety, ABackupThatIsAnotherNameOfTheInputStaysAsItIs) {
   ASSERT_EQ(::link(dir.file("notes.txt").c_str(), dir.file("notes.bak").c_str()), 0);
   EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), nullptr), 0);
   const std::map<std::string, std::string> expected = {{"notes.txt", NEW}, {"notes.bak", OLD}};
-  EXPECT_EQ(snapshot(dir), expected);
+  EXPECT_EQ(read_tree(dir.path()), expected);
 }
 
 TEST(FileSafety, WhereLinksAreRefusedTheBackupIsASyncedCopy) {
@@ -193,7 +180,7 @@ TEST(FileSafety, WhereLinksAreRefusedTheBackupIsASyncedCopy) {
   EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), &transcript, &fs), 0);
   EXPECT_EQ(transcript, kBanner + EDIT_ECHO);
   const std::map<std::string, std::string> expected = {{"notes.txt", NEW}, {"notes.bak", OLD}};
-  EXPECT_EQ(snapshot(dir), expected);
+  EXPECT_EQ(read_tree(dir.path()), expected);
   EXPECT_EQ(mode_of(dir.file("notes.bak")), 0640u);
   EXPECT_EQ(mode_of(dir.file("notes.txt")), 0640u);
 
@@ -272,12 +259,12 @@ TEST(FileSafety, AnOutputThatIsTheInputItselfIsRefusedBeforeAnythingChanges) {
     if (setup == "hard-tmp") made = ::link(a.c_str(), dir.file("a.tmp").c_str());
     if (setup == "soft-tmp") made = ::symlink("a.txt", dir.file("a.tmp").c_str());
     ASSERT_EQ(made, 0);
-    const auto before = snapshot(dir);
+    const auto before = read_tree(dir.path());
     std::string transcript;
     EXPECT_EQ(run_program({"orvi", c.argument}, EDIT, dir.path(), &transcript), 1);
     EXPECT_EQ(transcript,
               kBanner + "?FNC, File not created '" + std::string(c.shown_output) + "'\n\a");
-    EXPECT_EQ(snapshot(dir), before);
+    EXPECT_EQ(read_tree(dir.path()), before);
   }
 }
 

@@ -9,18 +9,14 @@
 #include "gtest/gtest.h"
 #include "interpreter/command_loop.h"
 #include "support/editor_harness.h"
-#include "support/scripted_console.h"
+#include "support/editor_state.h"
+#include "support/key_notation.h"
 
 namespace {
 
 using orvi::Step;
 using orvi_fuzz::check_command_effect;
 using orvi_fuzz::StateBefore;
-
-std::string text_of(const orvi::Editor& editor) {
-  return std::string(reinterpret_cast<const char*>(editor.buffer.text + 1),
-                     static_cast<std::size_t>(editor.buffer.z));
-}
 
 // Runs the effect check after every command and keeps what it reports.
 class EffectWatcher : public orvi::CommandWatcher {
@@ -38,7 +34,7 @@ class EffectWatcher : public orvi::CommandWatcher {
   void note(const orvi::Editor& editor) {
     before_.pointer = editor.buffer.pointer;
     before_.z = editor.buffer.z;
-    before_.text = text_of(editor);
+    before_.text = orvi_test::text_of(editor.buffer);
   }
   StateBefore before_;
 };
@@ -53,11 +49,7 @@ struct Loaded {
 // command and takes its letters, as the command loop does.
 Loaded load(orvi::Editor& editor, const std::string& command) {
   orvi::CommandBuffer& cmd = editor.command;
-  cmd.clear();
-  for (char c : orvi_test::esc(command)) {
-    cmd.command[++cmd.command_length] = static_cast<unsigned char>(c);
-  }
-  cmd.command_pos = 1;
+  orvi_test::load_command(cmd, orvi_test::esc(command), 1);
   orvi::read_argument(editor);
   const int pos = cmd.command_pos;
   const orvi::CommandLetters letters = orvi::take_command_letters(cmd);

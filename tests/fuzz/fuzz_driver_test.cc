@@ -3,14 +3,12 @@
 // own checks are shown to see what they are meant to see.
 #include "fuzz/fuzz_driver.h"
 
-#include <dirent.h>
-
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "gtest/gtest.h"
+#include "support/file_tree.h"
+#include "support/key_notation.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -20,47 +18,21 @@ using orvi_fuzz::encode;
 using orvi_fuzz::FuzzCase;
 using orvi_fuzz::FuzzResult;
 using orvi_fuzz::run_case;
-
-// "$" stands for ESC.
-std::string keys(std::string s) {
-  for (char& c : s) {
-    if (c == '$') c = 27;
-  }
-  return s;
-}
+using orvi_test::esc;
 
 FuzzResult replay(const std::string& raw) {
   return run_case(decode(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size()));
-}
-
-std::string read_whole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> files_in(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (const dirent* e = readdir(d)) {
-      const std::string name = e->d_name;
-      if (name != "." && name != "..") names.push_back(dir + "/" + name);
-    }
-    closedir(d);
-  }
-  return names;
 }
 
 // A page of CR LF lines, repeated until the file spans several pages.
 const std::string LINE = "The quick brown fox jumps over the lazy dog; old text here.\r\n";
 
 TEST(FuzzSeeds, EverySeedRunsWithoutABreak) {
-  const std::vector<std::string> seeds = files_in(ORVI_FUZZ_CORPUS);
+  const orvi_test::FileTree seeds = orvi_test::read_tree(ORVI_FUZZ_CORPUS);
   ASSERT_FALSE(seeds.empty()) << "no seeds in " << ORVI_FUZZ_CORPUS;
-  for (const std::string& path : seeds) {
-    const FuzzResult r = replay(read_whole(path));
-    EXPECT_EQ(r.failure, "") << path;
+  for (const auto& [name, contents] : seeds) {
+    const FuzzResult r = replay(contents);
+    EXPECT_EQ(r.failure, "") << name;
   }
 }
 
@@ -73,7 +45,7 @@ TEST(FuzzEncoding, DecodeGivesBackWhatEncodeWrote) {
   c.fail_output_write = 3;
   c.fail_position = true;
   c.key_fill = 7;
-  c.keys = keys("SDear$0TT$$");
+  c.keys = esc("SDear$0TT$$");
   const std::string raw = encode(c);
   const FuzzCase d = decode(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size());
   EXPECT_EQ(d.file_chunk, c.file_chunk);
@@ -109,7 +81,7 @@ TEST(FuzzDriver, ExCopiesAFileOfSeveralPagesUnchanged) {
   FuzzCase c;
   c.file_chunk = LINE;
   c.repeat = 1200;
-  c.keys = keys("EX$$");
+  c.keys = esc("EX$$");
   const std::string file = orvi_fuzz::make_file(c);
   ASSERT_GT(file.size(), 2u * orvi::BUFFER_SIZE);
   const FuzzResult r = run_case(c);
@@ -123,7 +95,7 @@ TEST(FuzzDriver, SmallReadsAndCutPagesLoseNothing) {
   c.file_chunk = "lone line feed line of text for the page cutting rule\n";
   c.repeat = 1200;
   c.read_limit = 700;
-  c.keys = keys("A$$P$$A$$EX$$");
+  c.keys = esc("A$$P$$A$$EX$$");
   const FuzzResult r = run_case(c);
   EXPECT_EQ(r.failure, "");
   EXPECT_EQ(r.output, orvi_fuzz::make_file(c));
@@ -132,7 +104,7 @@ TEST(FuzzDriver, SmallReadsAndCutPagesLoseNothing) {
 TEST(FuzzDriver, AnInsertionReachesTheOutput) {
   FuzzCase c;
   c.file_chunk = "Dear John,\r\n";
-  c.keys = keys("IHello $$EX$$");
+  c.keys = esc("IHello $$EX$$");
   const FuzzResult r = run_case(c);
   EXPECT_EQ(r.failure, "");
   EXPECT_EQ(r.output, "Hello Dear John,\r\n");
@@ -141,7 +113,7 @@ TEST(FuzzDriver, AnInsertionReachesTheOutput) {
 TEST(FuzzDriver, KeysRunningOutEndTheEdit) {
   FuzzCase c;
   c.file_chunk = "Dear John,\r\n";
-  c.keys = keys("T$$SDear$");
+  c.keys = esc("T$$SDear$");
   const FuzzResult r = run_case(c);
   EXPECT_EQ(r.failure, "");
   EXPECT_EQ(r.outcome, EditOutcome::input_ended);
@@ -152,7 +124,7 @@ TEST(FuzzDriver, TheWorkBudgetStopsAFullIteration) {
   FuzzCase c;
   c.file_chunk = LINE;
   c.repeat = 1200;
-  c.keys = keys("<HT>$$EX$$");
+  c.keys = esc("<HT>$$EX$$");
   const FuzzResult r = run_case(c);
   EXPECT_EQ(r.failure, "");
   EXPECT_TRUE(r.budget_exhausted);
@@ -164,7 +136,7 @@ TEST(FuzzDriver, AFailedWriteIsNoBreak) {
   c.file_chunk = LINE;
   c.repeat = 5000;  // more than one block of the output
   c.fail_output_write = 1;
-  c.keys = keys("P$$P$$EX$$");
+  c.keys = esc("P$$P$$EX$$");
   const FuzzResult r = run_case(c);
   EXPECT_EQ(r.failure, "");
   EXPECT_EQ(r.outcome, EditOutcome::ended);
@@ -175,7 +147,7 @@ TEST(FuzzDriver, SeesAByteThatReadingChanged) {
   FuzzCase c;
   c.file_chunk = "Dear John,\r\n";
   c.corrupt_input_at = 3;
-  c.keys = keys("T$$");
+  c.keys = esc("T$$");
   const FuzzResult r = run_case(c);
   EXPECT_NE(r.failure.find("differs from the input"), std::string::npos) << r.failure;
 }
@@ -185,7 +157,7 @@ TEST(FuzzDriver, SeesAByteThatReadingChangedOnALaterPage) {
   c.file_chunk = LINE;
   c.repeat = 1200;
   c.corrupt_input_at = 3 * orvi::BUFFER_SIZE / 2;
-  c.keys = keys("P$$P$$P$$");
+  c.keys = esc("P$$P$$P$$");
   const FuzzResult r = run_case(c);
   EXPECT_NE(r.failure.find("differs from the input"), std::string::npos) << r.failure;
 }
@@ -194,7 +166,7 @@ TEST(FuzzDriver, AChangeByACommandIsNoBreak) {
   FuzzCase c;
   c.file_chunk = LINE;
   c.repeat = 1200;
-  c.keys = keys("FSquick$slow$$5D$$K$$HK$$P$$Iabc$$P$$3FNold$new$$EX$$");
+  c.keys = esc("FSquick$slow$$5D$$K$$HK$$P$$Iabc$$P$$3FNold$new$$EX$$");
   const FuzzResult r = run_case(c);
   EXPECT_EQ(r.failure, "");
   EXPECT_EQ(r.outcome, EditOutcome::ended);
@@ -208,7 +180,7 @@ TEST(FuzzDriver, AChangeByACommandIsNoBreak) {
 // so that size times keys stays below SEARCH_WORK_CAP.
 TEST(FuzzFound, ALongSearchThroughEveryPageStaysShort) {
   const std::string raw =
-      read_whole(std::string(ORVI_FUZZ_CORPUS) + "/found-long-search-through-pages");
+      orvi_test::read_file(std::string(ORVI_FUZZ_CORPUS) + "/found-long-search-through-pages");
   ASSERT_FALSE(raw.empty());
   const FuzzCase c = decode(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size());
   const std::size_t keys = orvi_fuzz::make_keys(c).size();
@@ -222,7 +194,7 @@ TEST(FuzzFound, ALongSearchThroughEveryPageStaysShort) {
 // of the iteration count once wrongly took a negative count for a fault.
 TEST(FuzzFound, AnIterationCountTypedPast32767IsHeldIn16Bits) {
   const std::string raw =
-      read_whole(std::string(ORVI_FUZZ_CORPUS) + "/found-iteration-count-past-32767");
+      orvi_test::read_file(std::string(ORVI_FUZZ_CORPUS) + "/found-iteration-count-past-32767");
   ASSERT_FALSE(raw.empty());
   const FuzzCase c = decode(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size());
   EXPECT_EQ(run_case(c).failure, "");
@@ -232,7 +204,7 @@ TEST(FuzzDriver, FilesAreCutOnlyForManyKeys) {
   FuzzCase c;
   c.file_chunk = LINE;
   c.repeat = 5000;
-  c.keys = keys("EX$$");
+  c.keys = esc("EX$$");
   EXPECT_EQ(orvi_fuzz::make_file(c).size(), 5000 * LINE.size());
   c.keys = "N" + std::string(3000, 'x');
   EXPECT_EQ(orvi_fuzz::make_file(c).size(), orvi_fuzz::SEARCH_WORK_CAP / 3001);

@@ -6,6 +6,7 @@
 #include "console/read_command.h"
 #include "interpreter/command_case.h"
 #include "interpreter/command_loop.h"
+#include "support/key_notation.h"
 
 namespace {
 

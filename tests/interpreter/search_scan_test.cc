@@ -9,6 +9,7 @@
 #include "core/limits.h"
 #include "interpreter/search.h"
 #include "support/editor_harness.h"
+#include "support/editor_state.h"
 
 namespace {
 
@@ -29,10 +30,7 @@ int first_match(const std::string& text, int pointer, const std::string& s) {
 }
 
 int search(orvi_test::EditorHarness& h, const std::string& s) {
-  orvi::CommandBuffer& cmd = h.editor().command;
-  cmd.clear();
-  for (char c : s) cmd.command[++cmd.command_length] = static_cast<unsigned char>(c);
-  cmd.command_pos = 1;
+  orvi_test::load_command(h.editor().command, s, 1);
   orvi::search_buffer(h.editor());
   return h.pointer();
 }

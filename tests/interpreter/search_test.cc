@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/editor_harness.h"
+#include "support/editor_state.h"
 
 namespace {
 
@@ -18,10 +19,7 @@ using orvi_test::EditorHarness;
 // it leaves (the match's first position, or 0).
 int search(EditorHarness& h, const std::string& text, int pointer, const std::string& s) {
   h.set_buffer(text, pointer);
-  orvi::CommandBuffer& cmd = h.editor().command;
-  cmd.clear();
-  for (char c : s) cmd.command[++cmd.command_length] = static_cast<unsigned char>(c);
-  cmd.command_pos = 1;
+  orvi_test::load_command(h.editor().command, s, 1);
   orvi::search_buffer(h.editor());
   EXPECT_EQ(h.buffer(), text);
   return h.pointer();

@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "app/orvi_main.h"
+#include "support/editor_state.h"
+#include "support/key_notation.h"
 
 namespace orvi_test {
 
@@ -50,34 +52,14 @@ void EditorHarness::read_first_page() {
 }
 
 orvi::Step EditorHarness::execute(const std::string& command, bool dollar_is_esc) {
-  const std::string keys = dollar_is_esc ? esc(command) : command;
-  orvi::CommandBuffer& cmd = editor_->command;
-  cmd.clear();
-  if (keys.size() > static_cast<std::size_t>(orvi::COMMAND_SIZE - 2)) {
-    throw std::runtime_error("command too long");
-  }
-  for (char c : keys) cmd.command[++cmd.command_length] = static_cast<unsigned char>(c);
-  cmd.command_pos = 0;
-  editor_->iteration_count = 0;
-  editor_->console.typeout_suppressed = false;
-  return orvi::execute_command_string(*editor_);
+  return execute_string(*editor_, dollar_is_esc ? esc(command) : command);
 }
 
 void EditorHarness::set_buffer(const std::string& text, int pointer) {
-  if (text.size() > static_cast<std::size_t>(orvi::BUFFER_SIZE)) {
-    throw std::runtime_error("buffer too long");
-  }
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    editor_->buffer.text[i + 1] = static_cast<unsigned char>(text[i]);
-  }
-  editor_->buffer.z = static_cast<int>(text.size());
-  editor_->buffer.pointer = pointer;
+  load_text(editor_->buffer, text, pointer);
 }
 
-std::string EditorHarness::buffer() const {
-  return std::string(reinterpret_cast<const char*>(editor_->buffer.text + 1),
-                     static_cast<std::size_t>(editor_->buffer.z));
-}
+std::string EditorHarness::buffer() const { return text_of(editor_->buffer); }
 
 std::string EditorHarness::transcript() {
   console_->flush();

@@ -10,7 +10,9 @@ FileTree read_tree(const std::string& root) {
   FileTree tree;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     const std::string name = std::filesystem::relative(entry.path(), root).string();
-    if (entry.is_directory()) {
+    if (entry.is_symlink()) {
+      tree[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_directory()) {
       tree[name + "/"] = "";
     } else {
       tree[name] = read_file(entry.path().string());

@@ -5,8 +5,9 @@
 
 namespace orvi_test {
 
-/// Files and directories under a root by their relative names, each file
-/// with its contents; a directory's name ends with "/" and has no contents.
+/// Files, directories and symbolic links under a root by their relative
+/// names: a file with its contents; a directory with "/" after its name and
+/// no contents; a symbolic link, never followed, as "-> " and its target.
 using FileTree = std::map<std::string, std::string>;
 
 /// Everything under root, directories included.

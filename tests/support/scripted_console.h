@@ -36,13 +36,4 @@ class CapturedOutput : public orvi::OutputSink {
   int writes = 0;
 };
 
-/// ESC as it is typed.
-inline std::string esc(const std::string& s) {
-  std::string r = s;
-  for (char& c : r) {
-    if (c == '$') c = 27;
-  }
-  return r;
-}
-
 }  // namespace orvi_test
