@@ -51,7 +51,6 @@ class MemoryFileSystem : public orvi::FileSystem {
 
   int open_read(const std::string&) override { return unsupported(); }
   int create_new(const std::string&, mode_t) override { return unsupported(); }
-  int open_write(const std::string&) override { return unsupported(); }
 
   long read(int fd, void* data, unsigned long size) override {
     if (fd != INPUT_FD) return bad_descriptor();
@@ -80,6 +79,7 @@ class MemoryFileSystem : public orvi::FileSystem {
     return static_cast<long>(size);
   }
 
+  long read_at(int, void*, unsigned long, long) override { return unsupported(); }
   int sync(int fd) override { return fd == OUTPUT_FD ? 0 : bad_descriptor(); }
   int close(int) override { return 0; }
   int truncate(int) override { return unsupported(); }
@@ -105,14 +105,26 @@ class MemoryFileSystem : public orvi::FileSystem {
   }
   int set_mode(int, mode_t) override { return 0; }
   int set_owner(int, uid_t, gid_t) override { return 0; }
+  int duplicate(int) override { return unsupported(); }
+  int lock(int, orvi::LockKind) override { return unsupported(); }
+  int set_blocking(int) override { return unsupported(); }
   int status(const std::string&, orvi::FileStatus*) override { return unsupported(); }
-  int remove(const std::string&) override { return unsupported(); }
-  int rename(const std::string&, const std::string&) override { return unsupported(); }
-  int link(const std::string&, const std::string&) override { return unsupported(); }
   int list_directory(const std::string&, std::vector<std::string>*) override {
     return unsupported();
   }
-  int sync_directory(const std::string&) override { return unsupported(); }
+  int open_directory(const std::string&) override { return unsupported(); }
+  int open_read_at(int, const std::string&, orvi::Links) override { return unsupported(); }
+  int create_new_at(int, const std::string&, mode_t) override { return unsupported(); }
+  int open_write_at(int, const std::string&, bool) override { return unsupported(); }
+  int status_at(int, const std::string&, orvi::FileStatus*, orvi::Links) override {
+    return unsupported();
+  }
+  int remove_at(int, const std::string&) override { return unsupported(); }
+  int rename_at(int, const std::string&, const std::string&) override { return unsupported(); }
+  int rename_new_at(int, const std::string&, const std::string&) override { return unsupported(); }
+  int link_at(int, const std::string&, const std::string&) override { return unsupported(); }
+  int list_directory_at(int, std::vector<std::string>*) override { return unsupported(); }
+  int sync_directory_at(int) override { return unsupported(); }
 
   /// Bytes of the input read so far.
   std::size_t offset() const { return offset_; }

@@ -28,6 +28,62 @@ struct Session {
   Editor editor;
 };
 
+int start_failed(Console& console, OpenResult result, const ShownNames& names) {
+  if (result == OpenResult::input_not_found) {
+    return start_error(console, quote(FILE_NOT_FOUND, names.input_name));
+  }
+  return start_error(console, quote(FILE_NOT_CREATED, names.output_name));
+}
+
+// The edit from the opening of its files to its finish; the files stay
+// open (and locked) for the caller to close.
+int run_edit(const ShownNames& names, Platform& platform, Console& console, Session& session,
+             EditFiles* files) {
+  // Opening the input may wait (a FIFO waits for its writer): it is done
+  // with the banner out and the signals free.
+  console.flush();
+  OpenResult opened = open_input(platform.fs, names, files, &session.pages);
+  if (opened != OpenResult::opened) return start_failed(console, opened, names);
+
+  // The signals are held while the output is made, so that the handler is
+  // in place from the moment the output exists and never deletes a file
+  // that was not made for this edit.
+  if (platform.handle_signals) hold_interrupt_signals();
+  opened = open_output(platform.fs, files, &session.pages, console);
+  if (opened != OpenResult::opened) {
+    if (platform.handle_signals) release_interrupt_signals();
+    return start_failed(console, opened, names);
+  }
+  if (platform.handle_signals) {
+    OutputToDelete output;
+    output.directory = files->directory;
+    output.name = files->output_entry.c_str();
+    output.device = files->output_status.device;
+    output.inode = files->output_status.inode;
+    install_interrupt_handler(output);
+    release_interrupt_signals();
+  }
+  if (platform.raw_terminal) enter_raw_mode(0);
+
+  const EditOutcome outcome = run_editor(session.editor);
+
+  // From here on the finish runs to its end: the signals stay held.
+  if (platform.handle_signals) hold_interrupt_signals();
+  console.flush();
+  if (platform.raw_terminal) restore_terminal();
+  switch (outcome) {
+    case EditOutcome::ended:
+      return finish_edit(platform.fs, *files, session.pages, console);
+    case EditOutcome::quit:
+      abandon_files(platform.fs, *files, session.pages);
+      return EXIT_DONE;
+    case EditOutcome::input_ended:
+      abandon_files(platform.fs, *files, session.pages);
+      return EXIT_START_FAILED;
+  }
+  return EXIT_DONE;
+}
+
 }  // namespace
 
 int orvi_main(const std::vector<std::string>& args, Platform& platform) {
@@ -40,45 +96,9 @@ int orvi_main(const std::vector<std::string>& args, Platform& platform) {
   const ShownNames names = build_shown_names(args[1]);
   auto session = std::make_unique<Session>(console);
   EditFiles files;
-
-  // The signals are held while the output is made, so that the handler is
-  // in place from the moment the output exists and never deletes a file
-  // that was not made for this edit.
-  if (platform.handle_signals) hold_interrupt_signals();
-  switch (open_edit_files(platform.fs, names, &files, &session->pages)) {
-    case OpenResult::input_not_found:
-      if (platform.handle_signals) release_interrupt_signals();
-      return start_error(console, quote(FILE_NOT_FOUND, names.input_name));
-    case OpenResult::output_not_created:
-      if (platform.handle_signals) release_interrupt_signals();
-      return start_error(console, quote(FILE_NOT_CREATED, names.output_name));
-    case OpenResult::opened:
-      break;
-  }
-  const bool delete_on_abandon = !files.output_given || files.output_is_regular;
-  if (platform.handle_signals) {
-    install_interrupt_handler(delete_on_abandon ? files.output_path.c_str() : nullptr);
-    release_interrupt_signals();
-  }
-  if (platform.raw_terminal) enter_raw_mode(0);
-
-  const EditOutcome outcome = run_editor(session->editor);
-
-  // From here on the finish runs to its end: the signals stay held.
-  if (platform.handle_signals) hold_interrupt_signals();
-  console.flush();
-  if (platform.raw_terminal) restore_terminal();
-  switch (outcome) {
-    case EditOutcome::ended:
-      return finish_edit(platform.fs, files, session->pages, console);
-    case EditOutcome::quit:
-      abandon_files(platform.fs, files, session->pages);
-      return EXIT_DONE;
-    case EditOutcome::input_ended:
-      abandon_files(platform.fs, files, session->pages);
-      return EXIT_START_FAILED;
-  }
-  return EXIT_DONE;
+  const int status = run_edit(names, platform, console, *session, &files);
+  close_edit_files(platform.fs, &files, &session->pages);
+  return status;
 }
 
 }  // namespace orvi

@@ -28,6 +28,11 @@ inline constexpr char OUTPUT_ERROR[] = "?OUT, Output error\n\a";
 inline constexpr char PAGE_WRITTEN[] = "[Page]\n";
 inline constexpr char END_OF_FILE_WRITTEN[] = "[Eof]\n";
 
+// The start and the finish: an output set aside rather than removed or
+// renamed over (the name as it is on disk).
+inline constexpr QuotedMessage OLD_OUTPUT_KEPT = {"[Old output kept as '", "']\n"};
+inline constexpr QuotedMessage OUTPUT_KEPT = {"[Output kept as '", "']\n"};
+
 // The finish.
 inline constexpr char OUTPUT_ERROR_NOT_REPLACED[] = "?OUT, Output error, file not replaced\n\a";
 inline constexpr char INPUT_ERROR_NOT_REPLACED[] = "?INP, Input error, file not replaced\n\a";

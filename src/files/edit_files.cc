@@ -2,35 +2,145 @@
 
 #include <cerrno>
 
+#include "core/messages.h"
+
 namespace orvi {
 
 namespace {
 
-// True when `path` names the input file itself, through any spelling or
-// link, and also when that cannot be told: the name is then left alone.
-bool may_name_input(FileSystem& fs, const std::string& path, const EditFiles& files) {
-  if (path == files.input_path) return true;
+bool names_file(FileSystem& fs, int dir, const std::string& name, const FileStatus& file,
+                Links links) {
   FileStatus st;
-  if (fs.status(path, &st) != 0) return errno != ENOENT && errno != ELOOP;
+  return fs.status_at(dir, name, &st, links) == 0 && st.same_file(file);
+}
+
+// True when the entry names the input file itself, through any spelling or
+// link, and also when that cannot be told: the name is then left alone.
+bool may_name_input(FileSystem& fs, const EditFiles& files, const std::string& entry) {
+  if (!files.output_given && entry == files.input_entry) return true;
+  FileStatus st;
+  if (fs.status_at(files.directory, entry, &st, Links::follow) != 0) {
+    return errno != ENOENT && errno != ELOOP;
+  }
   return st.same_file(files.input_status);
 }
 
-int make_plain_output(FileSystem& fs, const EditFiles& files) {
-  if (may_name_input(fs, files.output_path, files)) return -1;
-  fs.remove(files.output_path);  // an old output; if it cannot go, creation fails
-  return fs.create_new(files.output_path, 0600);
+// Takes the descriptor as the edit's output once it is locked and its name
+// (as `links` looks it up) is still the file opened.
+bool adopt_output(FileSystem& fs, EditFiles* files, int fd, Links links) {
+  if (fs.fd_status(fd, &files->output_status) != 0) return false;
+  files->output_is_regular = files->output_status.is_regular();
+  if (files->output_is_regular) {
+    if (!take_lock(fs, fd, LockKind::exclusive)) return false;
+    if (!names_file(fs, files->directory, files->output_entry, files->output_status, links)) {
+      return false;
+    }
+  }
+  files->output_held = fs.duplicate(fd);
+  return files->output_held >= 0;
 }
 
-int open_named_output(FileSystem& fs, EditFiles* files) {
-  const int fd = fs.open_write(files->output_path);
-  if (fd < 0) return -1;
+// An old output under the .tmp name. One that a running edit holds is left
+// alone (false). A stale one may be the only copy of an edit whose finish
+// failed or that was killed: while its lock is held it is renamed aside to
+// the first free NAME.1, NAME.2, ... A directory is never removed; a link,
+// FIFO or other node is.
+bool clear_old_output(FileSystem& fs, const EditFiles& files, Console& console) {
+  const int dir = files.directory;
+  const std::string& name = files.output_entry;
   FileStatus st;
-  if (fs.fd_status(fd, &st) != 0 || st.same_file(files->input_status)) {
+  if (fs.status_at(dir, name, &st, Links::no_follow) != 0) return errno == ENOENT;
+  if (st.is_directory()) return false;
+  if (!st.is_regular()) return fs.remove_at(dir, name) == 0 || errno == ENOENT;
+
+  const int probe = fs.open_read_at(dir, name, Links::no_follow);
+  if (probe < 0) return false;  // cannot be tested: counts as held
+  FileStatus opened;
+  bool kept = fs.fd_status(probe, &opened) == 0 && opened.same_file(st) &&
+              take_lock(fs, probe, LockKind::shared) &&
+              names_file(fs, dir, name, opened, Links::no_follow);
+  if (kept) {
+    std::string aside;
+    for (unsigned long n = 1;; ++n) {
+      aside = name + "." + std::to_string(n);
+      if (fs.rename_new_at(dir, name, aside) == 0) break;
+      if (errno != EEXIST) {
+        kept = false;
+        break;
+      }
+    }
+    if (kept) {
+      const std::string shown = directory_of(files.output_path) + aside;
+      const std::string line = quote(OLD_OUTPUT_KEPT, shown);
+      console.print(line.data(), line.size());
+    }
+  }
+  fs.close(probe);
+  return kept;
+}
+
+int make_plain_output(FileSystem& fs, EditFiles* files, Console& console) {
+  if (may_name_input(fs, *files, files->output_entry)) return -1;
+  if (!clear_old_output(fs, *files, console)) return -1;
+  const int fd = fs.create_new_at(files->directory, files->output_entry, 0600);
+  if (fd < 0) return -1;
+  if (adopt_output(fs, files, fd, Links::no_follow)) return fd;
+  // Refused after all: what was made goes, if its name is still it.
+  FileStatus made;
+  if (fs.fd_status(fd, &made) == 0 &&
+      names_file(fs, files->directory, files->output_entry, made, Links::no_follow)) {
+    fs.remove_at(files->directory, files->output_entry);
+  }
+  fs.close(fd);
+  return -1;
+}
+
+// Everything is checked before the output is truncated; a file created
+// here and then refused is deleted again.
+int open_named_output(FileSystem& fs, EditFiles* files) {
+  FileStatus st;
+  const bool exists = fs.status_at(files->directory, files->output_entry, &st, Links::follow) == 0;
+  if (!exists && errno != ENOENT) return -1;
+  if (exists && (st.same_file(files->input_status) || st.is_directory())) return -1;
+  const int fd = fs.open_write_at(files->directory, files->output_entry, !exists);
+  if (fd < 0) return -1;
+  const bool ok = adopt_output(fs, files, fd, Links::follow) &&
+                  !files->output_status.same_file(files->input_status) &&
+                  fs.set_blocking(fd) == 0 && (!files->output_is_regular || fs.truncate(fd) == 0);
+  if (ok) return fd;
+  if (!exists && output_name_is_ours(fs, *files)) {
+    fs.remove_at(files->directory, files->output_entry);
+  }
+  fs.close(fd);
+  if (files->output_held >= 0) fs.close(files->output_held);
+  files->output_held = -1;
+  return -1;
+}
+
+// Splits a path into its directory, opened, and its last component.
+bool open_parent(FileSystem& fs, const std::string& path, EditFiles* files, std::string* entry) {
+  const std::string dir = directory_of(path);
+  *entry = path.substr(dir.size());
+  if (entry->empty()) return false;
+  files->directory = fs.open_directory(dir);
+  return files->directory >= 0;
+}
+
+int open_plain_input(FileSystem& fs, EditFiles* files) {
+  if (!open_parent(fs, files->input_path, files, &files->input_entry)) return -1;
+  const int fd = fs.open_read_at(files->directory, files->input_entry, Links::follow);
+  if (fd < 0) return -1;
+  if (fs.fd_status(fd, &files->input_status) != 0 || !files->input_status.is_regular()) {
     fs.close(fd);
     return -1;
   }
-  files->output_is_regular = st.is_regular();
-  if (files->output_is_regular && fs.truncate(fd) != 0) {
+  return fd;
+}
+
+int open_named_input(FileSystem& fs, EditFiles* files) {
+  const int fd = fs.open_read(files->input_path);
+  if (fd < 0) return -1;
+  if (fs.fd_status(fd, &files->input_status) != 0 || files->input_status.is_directory()) {
     fs.close(fd);
     return -1;
   }
@@ -39,37 +149,63 @@ int open_named_output(FileSystem& fs, EditFiles* files) {
 
 }  // namespace
 
-OpenResult open_edit_files(FileSystem& fs, const ShownNames& names, EditFiles* files,
-                           Pages* pages) {
-  files->output_given = names.output_given;
-  if (!find_input(fs, names.input_text, names.input_name, &files->input_path)) {
-    return OpenResult::input_not_found;
-  }
-  const int in = fs.open_read(files->input_path);
-  if (in < 0) return OpenResult::input_not_found;
-  if (fs.fd_status(in, &files->input_status) != 0 || files->input_status.is_directory()) {
-    fs.close(in);
-    return OpenResult::input_not_found;
-  }
+bool take_lock(FileSystem& fs, int fd, LockKind kind) {
+  if (fs.lock(fd, kind) == 0) return true;
+  // The file system keeps no locks: the edit goes on without them.
+  return errno == ENOLCK || errno == ENOSYS || errno == EOPNOTSUPP;
+}
 
-  int out;
-  if (names.output_given) {
-    files->output_path = names.output_text;
-    out = open_named_output(fs, files);
-  } else {
-    files->output_path = sibling_name(files->input_path, "TMP");
-    files->output_is_regular = true;
-    out = make_plain_output(fs, *files);
+OpenResult open_input(FileSystem& fs, const ShownNames& names, EditFiles* files, Pages* pages) {
+  files->output_given = names.output_given;
+  if (names.output_given) files->output_path = names.output_text;
+  const InputKinds kinds = names.output_given ? InputKinds::readable : InputKinds::regular;
+  if (!find_input(fs, names.input_text, names.input_name, kinds, &files->input_path)) {
+    return OpenResult::input_not_found;
   }
-  if (out < 0) {
-    fs.close(in);
-    return OpenResult::output_not_created;
-  }
+  const int in = names.output_given ? open_named_input(fs, files) : open_plain_input(fs, files);
+  if (in < 0) return OpenResult::input_not_found;
   pages->input.fs = &fs;
   pages->input.fd = in;
+  pages->input.can_seek = files->input_status.is_regular();
+  if (!files->input_status.is_regular()) return OpenResult::opened;
+  // Another edit may be about to replace this file: its output lock is
+  // exclusive. After the lock, the plain form's name must still be it.
+  if (!take_lock(fs, in, LockKind::shared)) return OpenResult::output_not_created;
+  if (!names.output_given &&
+      !names_file(fs, files->directory, files->input_entry, files->input_status, Links::follow)) {
+    return OpenResult::output_not_created;
+  }
+  return OpenResult::opened;
+}
+
+OpenResult open_output(FileSystem& fs, EditFiles* files, Pages* pages, Console& console) {
+  int out;
+  if (files->output_given) {
+    out = open_parent(fs, files->output_path, files, &files->output_entry)
+              ? open_named_output(fs, files)
+              : -1;
+  } else {
+    files->output_path = sibling_name(files->input_path, "TMP");
+    files->output_entry = files->output_path.substr(directory_of(files->output_path).size());
+    out = make_plain_output(fs, files, console);
+  }
+  if (out < 0) return OpenResult::output_not_created;
   pages->output.fs = &fs;
   pages->output.fd = out;
   return OpenResult::opened;
+}
+
+bool output_name_is_ours(FileSystem& fs, const EditFiles& files) {
+  FileStatus st;
+  return fs.status_at(files.directory, files.output_entry, &st, Links::no_follow) == 0 &&
+         st.is_regular() && st.same_file(files.output_status);
+}
+
+void close_edit_files(FileSystem& fs, EditFiles* files, Pages* pages) {
+  for (int* fd : {&pages->input.fd, &pages->output.fd, &files->output_held, &files->directory}) {
+    if (*fd >= 0) fs.close(*fd);
+    *fd = -1;
+  }
 }
 
 }  // namespace orvi

@@ -10,14 +10,16 @@ namespace {
 
 char small(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-bool exists_as_file(FileSystem& fs, const std::string& path) {
+bool exists_as(FileSystem& fs, const std::string& path, InputKinds kinds) {
   FileStatus st;
-  return !path.empty() && fs.status(path, &st) == 0 && !st.is_directory();
+  if (path.empty() || fs.status(path, &st) != 0) return false;
+  return kinds == InputKinds::regular ? st.is_regular() : !st.is_directory();
 }
 
 // Adds to *matches every existing file in the directory of `path` whose
 // name matches its last component ignoring case.
-void add_matches(FileSystem& fs, const std::string& path, std::vector<std::string>* matches) {
+void add_matches(FileSystem& fs, const std::string& path, InputKinds kinds,
+                 std::vector<std::string>* matches) {
   const std::string dir = directory_of(path);
   const std::string last = path.substr(dir.size());
   if (last.empty()) return;
@@ -26,7 +28,7 @@ void add_matches(FileSystem& fs, const std::string& path, std::vector<std::strin
   for (const std::string& name : names) {
     if (!same_ignoring_case(name, last)) continue;
     const std::string candidate = dir + name;
-    if (!exists_as_file(fs, candidate)) continue;
+    if (!exists_as(fs, candidate, kinds)) continue;
     bool seen = false;
     for (const std::string& m : *matches) seen = seen || m == candidate;
     if (!seen) matches->push_back(candidate);
@@ -82,7 +84,7 @@ bool same_ignoring_case(const std::string& a, const std::string& b) {
 }
 
 bool find_input(FileSystem& fs, const std::string& typed, const std::string& input_name,
-                std::string* found) {
+                InputKinds kinds, std::string* found) {
   // The shown name is a prefix of the typed text in capitals (with a dot
   // added when it had none), so its directory part can be given back the
   // user's own spelling.
@@ -94,22 +96,31 @@ bool find_input(FileSystem& fs, const std::string& typed, const std::string& inp
     candidates.push_back(shown.substr(0, shown.size() - 1));
 
   for (const std::string& c : candidates) {
-    if (exists_as_file(fs, c)) {
+    if (exists_as(fs, c, kinds)) {
       *found = c;
       return true;
     }
   }
   std::vector<std::string> matches;
-  for (const std::string& c : candidates) add_matches(fs, c, &matches);
+  for (const std::string& c : candidates) add_matches(fs, c, kinds, &matches);
   if (matches.size() != 1) return false;
   *found = matches[0];
   return true;
 }
 
-std::string find_ignoring_case(FileSystem& fs, const std::string& path) {
-  std::vector<std::string> matches;
-  add_matches(fs, path, &matches);
-  return matches.size() == 1 ? matches[0] : std::string();
+std::string find_ignoring_case_at(FileSystem& fs, int dir, const std::string& name) {
+  std::vector<std::string> names;
+  if (fs.list_directory_at(dir, &names) != 0) return std::string();
+  std::string match;
+  int count = 0;
+  for (const std::string& entry : names) {
+    FileStatus st;
+    if (!same_ignoring_case(entry, name)) continue;
+    if (fs.status_at(dir, entry, &st, Links::no_follow) != 0 || st.is_directory()) continue;
+    match = entry;
+    ++count;
+  }
+  return count == 1 ? match : std::string();
 }
 
 std::string sibling_name(const std::string& path, const char* extension) {

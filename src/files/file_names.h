@@ -26,14 +26,18 @@ ShownNames build_shown_names(const std::string& argument);
 /// without its extension.
 std::string shown_name(const std::string& typed, std::string* base);
 
+/// What counts as an existing input: a regular file (or a symbolic link to
+/// one), or any file that is not a directory.
+enum class InputKinds { regular, readable };
+
 /// Finds the input on a file system that tells capitals from small letters.
-/// Tried in order, the first that exists (and is no directory) wins: the
+/// Tried in order, the first that exists (as a kind counted) wins: the
 /// name as typed; the shown input name with the directory part as typed;
 /// that name without a final "."; and the one file in the directory whose
 /// name matches the last component of any of those, ignoring the case of
 /// the letters (none when two or more match).
 bool find_input(FileSystem& fs, const std::string& typed, const std::string& input_name,
-                std::string* found);
+                InputKinds kinds, std::string* found);
 
 /// The name beside `path` with the given extension ("TMP" or "BAK"): the
 /// path up to the last "." of its last component (a leading "." does not
@@ -41,9 +45,10 @@ bool find_input(FileSystem& fs, const std::string& typed, const std::string& inp
 /// no capital letter.
 std::string sibling_name(const std::string& path, const char* extension);
 
-/// The one existing file in the directory of `path` whose name matches the
-/// last component of `path` ignoring case, or "" (none, or two or more).
-std::string find_ignoring_case(FileSystem& fs, const std::string& path);
+/// The one entry of the open directory `dir`, other than a directory (a
+/// symbolic link is not followed), whose name matches `name` ignoring
+/// case, or "" (none, or two or more).
+std::string find_ignoring_case_at(FileSystem& fs, int dir, const std::string& name);
 
 /// True when letters A-Z and a-z are taken as the same.
 bool same_ignoring_case(const std::string& a, const std::string& b);

@@ -11,64 +11,122 @@ namespace {
 
 constexpr mode_t PERMISSION_BITS = 0777;
 
-// Makes `backup` a copy of `input` that has reached the disk; on any
-// failure nothing is left under the backup name.
-void copy_to_backup(FileSystem& fs, const std::string& input, const std::string& backup,
-                    mode_t mode) {
-  const int from = fs.open_read(input);
-  if (from < 0) return;
-  const int to = fs.create_new(backup, 0600);
-  if (to < 0) {
-    fs.close(from);
-    return;
-  }
+// Copies all of `from` (read from its start, whatever its position) into
+// a new entry `to` of `dir` and syncs it; on any failure nothing is left
+// under `to`. Returns false when `to` cannot be created or filled.
+bool copy_into_new(FileSystem& fs, int from, int dir, const std::string& to, mode_t mode) {
+  const int fd = fs.create_new_at(dir, to, 0600);
+  if (fd < 0) return false;
   static unsigned char block[64 * 1024];
   bool ok = true;
-  for (;;) {
-    const long n = fs.read(from, block, sizeof block);
+  for (long offset = 0;;) {
+    const long n = fs.read_at(from, block, sizeof block, offset);
     if (n == 0) break;
-    if (n < 0 || !write_all(fs, to, block, static_cast<unsigned long>(n))) {
+    if (n < 0 || !write_all(fs, fd, block, static_cast<unsigned long>(n))) {
       ok = false;
       break;
     }
+    offset += n;
   }
-  fs.close(from);
-  fs.set_mode(to, mode);
-  ok = fs.sync(to) == 0 && ok;
-  ok = fs.close(to) == 0 && ok;
-  if (!ok) fs.remove(backup);
+  ok = fs.set_mode(fd, mode) == 0 && ok;
+  ok = fs.sync(fd) == 0 && ok;
+  ok = fs.close(fd) == 0 && ok;
+  if (!ok) fs.remove_at(dir, to);
+  return ok;
+}
+
+// The output's name no longer is the file written: it is left alone, and
+// what was written is copied to the first free NAME.1, NAME.2, ...
+int keep_output_aside(FileSystem& fs, const EditFiles& files, Console& console) {
+  for (unsigned long n = 1;; ++n) {
+    const std::string aside = files.output_entry + "." + std::to_string(n);
+    if (copy_into_new(fs, files.output_held, files.directory, aside, 0600)) {
+      const std::string line = quote(OUTPUT_KEPT, directory_of(files.output_path) + aside);
+      console.print(line.data(), line.size());
+      break;
+    }
+    if (errno != EEXIST) break;
+  }
+  console.print(OUTPUT_ERROR_NOT_REPLACED);
+  return EXIT_NOT_REPLACED;
+}
+
+enum class Backup { made, not_needed, impossible, output_moved };
+
+bool same_entry(FileSystem& fs, int dir, const std::string& name, const FileStatus& file) {
+  FileStatus st;
+  return fs.status_at(dir, name, &st, Links::no_follow) == 0 && st.same_file(file);
+}
+
+// Deletes the old backup `name` (examined as `st`, not followed). A
+// directory is never removed. A regular file is deleted only under an
+// exclusive lock, so never while another running edit reads it as its
+// input; one that cannot be opened to be tested stays.
+Backup delete_old_backup(FileSystem& fs, const EditFiles& files, const std::string& name,
+                         const FileStatus& st) {
+  const int dir = files.directory;
+  if (st.is_directory()) return Backup::impossible;
+  if (!st.is_regular()) {
+    if (!output_name_is_ours(fs, files)) return Backup::output_moved;
+    return fs.remove_at(dir, name) == 0 || errno == ENOENT ? Backup::made : Backup::impossible;
+  }
+  const int probe = fs.open_read_at(dir, name, Links::no_follow);
+  if (probe < 0) return Backup::impossible;
+  FileStatus opened;
+  Backup result = Backup::impossible;
+  if (take_lock(fs, probe, LockKind::exclusive) && fs.fd_status(probe, &opened) == 0 &&
+      opened.same_file(st) && same_entry(fs, dir, name, opened)) {
+    if (!output_name_is_ours(fs, files)) {
+      result = Backup::output_moved;
+    } else if (fs.remove_at(dir, name) == 0) {
+      result = Backup::made;
+    }
+  }
+  fs.close(probe);
+  return result;
 }
 
 // The old contents stay reachable under the backup name: the old backup is
-// deleted and the input gets the backup name as a second name (or, where
-// links are refused, a synced copy). A backup that cannot be made is
-// ignored. When the backup name is the input's own name (editing notes.bak,
-// or NOTES.bak whose backup matches it ignoring case), nothing is done; so
-// too when what the names hold cannot be told. Names are compared as
-// directory entries: a symbolic link under the backup name is an old
-// backup like any other, and goes.
-void keep_backup(FileSystem& fs, const EditFiles& files) {
-  const std::string backup = sibling_name(files.input_path, "BAK");
-  if (backup == files.input_path) return;
-  FileStatus input_entry;
-  if (fs.link_status(files.input_path, &input_entry) != 0) return;
+// deleted and the input as opened gets the backup name as a second name
+// (or, where links are refused, a synced copy read from its descriptor).
+// When the backup name is the input's own name (editing notes.bak, or
+// NOTES.bak whose backup matches it ignoring case), or the old backup is
+// the input as opened, no backup is needed. The old backup is looked at
+// as a directory entry: a symbolic link there is an old backup like any
+// other, and goes.
+Backup keep_backup(FileSystem& fs, const EditFiles& files, int input_fd) {
+  const std::string backup_path = sibling_name(files.input_path, "BAK");
+  if (backup_path == files.input_path) return Backup::not_needed;
+  const int dir = files.directory;
+  const std::string backup = backup_path.substr(directory_of(backup_path).size());
   FileStatus st;
   std::string old_backup;
-  if (fs.link_status(backup, &st) == 0) {
+  if (fs.status_at(dir, backup, &st, Links::no_follow) == 0) {
     old_backup = backup;
   } else if (errno == ENOENT) {
-    old_backup = find_ignoring_case(fs, backup);
-    if (!old_backup.empty() && fs.link_status(old_backup, &st) != 0) return;
+    old_backup = find_ignoring_case_at(fs, dir, backup);
+    if (!old_backup.empty() && fs.status_at(dir, old_backup, &st, Links::no_follow) != 0) {
+      return Backup::impossible;
+    }
   } else {
-    return;
+    return Backup::impossible;
   }
   if (!old_backup.empty()) {
-    if (st.same_file(input_entry)) return;
-    fs.remove(old_backup);
+    if (st.same_file(files.input_status)) return Backup::not_needed;
+    const Backup deleted = delete_old_backup(fs, files, old_backup, st);
+    if (deleted != Backup::made) return deleted;
   }
-  if (fs.link(files.input_path, backup) == 0) return;
-  if (errno == EEXIST) return;
-  copy_to_backup(fs, files.input_path, backup, files.input_status.mode & PERMISSION_BITS);
+  if (fs.link_at(dir, files.input_entry, backup) == 0) {
+    if (same_entry(fs, dir, backup, files.input_status)) return Backup::made;
+    // The input's name was given to another file since the start: the
+    // link made is not the input, and goes.
+    if (fs.remove_at(dir, backup) != 0) return Backup::impossible;
+  } else if (errno == EEXIST) {
+    return Backup::impossible;
+  }
+  const bool copied =
+      copy_into_new(fs, input_fd, dir, backup, files.input_status.mode & PERMISSION_BITS);
+  return copied ? Backup::made : Backup::impossible;
 }
 
 // The output gets the input's owner and group where the system allows it,
@@ -78,11 +136,11 @@ void keep_owner(FileSystem& fs, int fd, const FileStatus& input) {
   fs.set_owner(fd, static_cast<uid_t>(-1), input.group);
 }
 
-// Sync errors of files that cannot be synced (a terminal, /dev/null) are
-// no loss.
-bool sync_failed(FileSystem& fs, int fd) {
+// A pipe, FIFO, socket or character device cannot be synced (EINVAL, or
+// EROFS): no loss. Every failure to sync a regular file is one.
+bool sync_failed(FileSystem& fs, int fd, bool regular) {
   if (fs.sync(fd) == 0) return false;
-  return errno != EINVAL && errno != ENOTSUP;
+  return regular || (errno != EINVAL && errno != EROFS);
 }
 
 }  // namespace
@@ -94,11 +152,10 @@ int finish_edit(FileSystem& fs, const EditFiles& files, Pages& pages, Console& c
     keep_owner(fs, out.fd, files.input_status);
     fs.set_mode(out.fd, files.input_status.mode & PERMISSION_BITS);
   }
-  if (sync_failed(fs, out.fd)) out.failed = true;
+  if (sync_failed(fs, out.fd, files.output_is_regular)) out.failed = true;
+  // The lock stays with files.output_held.
   if (fs.close(out.fd) != 0) out.failed = true;
   out.fd = -1;
-  fs.close(pages.input.fd);
-  pages.input.fd = -1;
 
   if (out.failed) {
     console.print(OUTPUT_ERROR_NOT_REPLACED);
@@ -110,17 +167,31 @@ int finish_edit(FileSystem& fs, const EditFiles& files, Pages& pages, Console& c
   }
   if (files.output_given) return EXIT_DONE;
 
-  keep_backup(fs, files);
-  if (fs.rename(files.output_path, files.input_path) != 0) return EXIT_NOT_REPLACED;
-  fs.sync_directory(directory_of(files.input_path));
+  // Each step below acts on names, so each is taken only while the output's
+  // name still is the file written.
+  if (!output_name_is_ours(fs, files)) return keep_output_aside(fs, files, console);
+  switch (keep_backup(fs, files, pages.input.fd)) {
+    case Backup::made:
+    case Backup::not_needed:
+      break;
+    case Backup::impossible:
+      console.print(OUTPUT_ERROR_NOT_REPLACED);
+      return EXIT_NOT_REPLACED;
+    case Backup::output_moved:
+      return keep_output_aside(fs, files, console);
+  }
+  if (!output_name_is_ours(fs, files)) return keep_output_aside(fs, files, console);
+  if (fs.rename_at(files.directory, files.output_entry, files.input_entry) != 0) {
+    return EXIT_NOT_REPLACED;
+  }
+  fs.sync_directory_at(files.directory);
   return EXIT_DONE;
 }
 
 void abandon_files(FileSystem& fs, const EditFiles& files, Pages& pages) {
-  if (pages.input.fd >= 0) fs.close(pages.input.fd);
   if (pages.output.fd >= 0) fs.close(pages.output.fd);
-  pages.input.fd = pages.output.fd = -1;
-  if (!files.output_given || files.output_is_regular) fs.remove(files.output_path);
+  pages.output.fd = -1;
+  if (output_name_is_ours(fs, files)) fs.remove_at(files.directory, files.output_entry);
 }
 
 }  // namespace orvi

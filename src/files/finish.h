@@ -18,11 +18,15 @@ enum ExitStatus {
 /// failed, or a read of the input failed, nothing is replaced and the
 /// output stays for salvage. Otherwise, in the plain form, the input keeps
 /// its old contents under the backup name and the output takes the input's
-/// name in one rename. Returns the exit status.
+/// name in one rename; when no backup can be made, nothing is replaced.
+/// All of it acts in the input's directory as opened at the start, and
+/// only while the output's name is still the file written: else the
+/// output is copied aside to NAME.1, NAME.2, ... Returns the exit status.
 int finish_edit(FileSystem& fs, const EditFiles& files, Pages& pages, Console& console);
 
-/// Ends an edit without replacing anything: both files are closed and the
-/// output is deleted (a named output only when it is a regular file).
+/// Ends an edit without replacing anything: the output's descriptor is
+/// closed and the output deleted, but only while its name (not followed)
+/// is still the regular file this edit opened.
 void abandon_files(FileSystem& fs, const EditFiles& files, Pages& pages);
 
 }  // namespace orvi

@@ -38,6 +38,7 @@ void cut_full_page(TextBuffer& buffer, InputFile& in, int z_at_start) {
 // is at its end. Only a failure of that query is reported.
 void query_end_of_input(Pages& pages, Console& console) {
   InputFile& in = pages.input;
+  if (!in.can_seek) return;
   FileStatus st;
   errno = 0;
   const long position = in.fs->position(in.fd);

@@ -22,22 +22,31 @@ struct FileStatus {
   }
 };
 
+/// How a name is looked up: through a symbolic link, or as the link itself.
+enum class Links { follow, no_follow };
+
+/// The two kinds of advisory lock on a whole file.
+enum class LockKind { shared, exclusive };
+
 /// Every operation the editor does on files goes through this interface, so
 /// that tests can watch the calls and make any one of them fail. Each call
 /// returns what its POSIX counterpart returns and leaves errno set on
-/// failure; interrupted calls are retried inside.
+/// failure; interrupted calls are retried inside. Descriptors are opened
+/// close-on-exec. The *_at calls name a file by its entry `name` in a
+/// directory opened with open_directory.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  /// Opens an existing file for reading.
+  /// Opens an existing file for reading; waits as open(2) does (a FIFO
+  /// until it has a writer).
   virtual int open_read(const std::string& path) = 0;
-  /// Creates a new file, failing if the name exists (also as a symbolic
-  /// link).
+  /// Creates a new file for writing, failing if the name exists (also as a
+  /// symbolic link).
   virtual int create_new(const std::string& path, mode_t mode) = 0;
-  /// Opens a file for writing, creating it if needed; does not truncate.
-  virtual int open_write(const std::string& path) = 0;
   virtual long read(int fd, void* data, unsigned long size) = 0;
+  /// Reads from the given offset, leaving the descriptor's position alone.
+  virtual long read_at(int fd, void* data, unsigned long size, long offset) = 0;
   virtual long write(int fd, const void* data, unsigned long size) = 0;
   virtual int sync(int fd) = 0;
   /// Asks the system to start writing bytes [offset, offset + size) of fd
@@ -51,18 +60,48 @@ class FileSystem {
   virtual int fd_status(int fd, FileStatus* status) = 0;
   virtual int set_mode(int fd, mode_t mode) = 0;
   virtual int set_owner(int fd, uid_t owner, gid_t group) = 0;
+  /// A second descriptor of the same open file (dup); locks stay until
+  /// both are closed.
+  virtual int duplicate(int fd) = 0;
+  /// Takes an advisory lock on the whole file (flock) without waiting:
+  /// EWOULDBLOCK when another open file holds a lock in the way.
+  virtual int lock(int fd, LockKind kind) = 0;
+  /// Makes writes and reads on fd wait again (clears O_NONBLOCK).
+  virtual int set_blocking(int fd) = 0;
 
   /// stat: follows symbolic links.
   virtual int status(const std::string& path, FileStatus* status) = 0;
-  /// lstat: tells about the name itself, also when it is a symbolic link.
-  /// A file system that cannot tell links apart may leave it as status().
-  virtual int link_status(const std::string& path, FileStatus* st) { return status(path, st); }
-  virtual int remove(const std::string& path) = 0;
-  virtual int rename(const std::string& from, const std::string& to) = 0;
-  virtual int link(const std::string& from, const std::string& to) = 0;
   /// The names in a directory ("" is the current one), without . and ..
   virtual int list_directory(const std::string& dir, std::vector<std::string>* names) = 0;
-  virtual int sync_directory(const std::string& dir) = 0;
+
+  /// Opens a directory ("" is the current one) only as a place to name
+  /// files in (O_PATH | O_DIRECTORY): later renames of the path or of its
+  /// parents do not move what the *_at calls act on.
+  virtual int open_directory(const std::string& path) = 0;
+  /// Opens an entry for reading without waiting (O_NONBLOCK), so that a
+  /// FIFO or a device never holds the open up; with Links::no_follow a
+  /// symbolic link is refused (ELOOP).
+  virtual int open_read_at(int dir, const std::string& name, Links links) = 0;
+  /// Creates a new entry for reading and writing, failing if the name
+  /// exists (also as a symbolic link).
+  virtual int create_new_at(int dir, const std::string& name, mode_t mode) = 0;
+  /// Opens an entry for writing without waiting (O_NONBLOCK: a FIFO with no
+  /// reader gives ENXIO), following links; `create` creates a missing
+  /// file. Never truncates.
+  virtual int open_write_at(int dir, const std::string& name, bool create) = 0;
+  virtual int status_at(int dir, const std::string& name, FileStatus* status, Links links) = 0;
+  /// Deletes an entry that is not a directory.
+  virtual int remove_at(int dir, const std::string& name) = 0;
+  /// Renames an entry, replacing what `to` names.
+  virtual int rename_at(int dir, const std::string& from, const std::string& to) = 0;
+  /// Renames an entry only when `to` does not exist (EEXIST otherwise).
+  virtual int rename_new_at(int dir, const std::string& from, const std::string& to) = 0;
+  /// Gives the file that `from` names (a symbolic link followed) the
+  /// second name `to`.
+  virtual int link_at(int dir, const std::string& from, const std::string& to) = 0;
+  virtual int list_directory_at(int dir, std::vector<std::string>* names) = 0;
+  /// Syncs the directory itself, through a descriptor opened from `dir`.
+  virtual int sync_directory_at(int dir) = 0;
 };
 
 /// The real file system.

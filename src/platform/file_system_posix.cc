@@ -1,9 +1,11 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/file_system.h"
@@ -32,21 +34,45 @@ auto retry(Call call) -> decltype(call()) {
   return r;
 }
 
+int flags_of(Links links) { return links == Links::follow ? 0 : AT_SYMLINK_NOFOLLOW; }
+
+int status_into(int r, const struct stat& st, FileStatus* status) {
+  if (r != 0) return -1;
+  fill(st, status);
+  return 0;
+}
+
+// Opens the directory itself, for reading it or syncing it.
+int open_listable(int dir) {
+  return retry([&] { return ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+}
+
+int list_into(DIR* d, std::vector<std::string>* names) {
+  if (d == nullptr) return -1;
+  names->clear();
+  while (struct dirent* e = ::readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    names->emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  return 0;
+}
+
 class PosixFileSystem : public FileSystem {
  public:
   int open_read(const std::string& path) override {
-    return retry([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
+    return retry([&] { return ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC); });
   }
   int create_new(const std::string& path, mode_t mode) override {
     return retry([&] {
       return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     });
   }
-  int open_write(const std::string& path) override {
-    return retry([&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666); });
-  }
   long read(int fd, void* data, unsigned long size) override {
     return retry([&] { return static_cast<long>(::read(fd, data, size)); });
+  }
+  long read_at(int fd, void* data, unsigned long size, long offset) override {
+    return retry([&] { return static_cast<long>(::pread(fd, data, size, offset)); });
   }
   long write(int fd, const void* data, unsigned long size) override {
     return retry([&] { return static_cast<long>(::write(fd, data, size)); });
@@ -69,46 +95,81 @@ class PosixFileSystem : public FileSystem {
   long position(int fd) override { return static_cast<long>(::lseek(fd, 0, SEEK_CUR)); }
   int fd_status(int fd, FileStatus* status) override {
     struct stat st;
-    if (::fstat(fd, &st) != 0) return -1;
-    fill(st, status);
-    return 0;
+    return status_into(::fstat(fd, &st), st, status);
   }
   int set_mode(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
   int set_owner(int fd, uid_t owner, gid_t group) override { return ::fchown(fd, owner, group); }
+  int duplicate(int fd) override { return ::fcntl(fd, F_DUPFD_CLOEXEC, 3); }
+  int lock(int fd, LockKind kind) override {
+    const int operation = (kind == LockKind::shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+    return retry([&] { return ::flock(fd, operation); });
+  }
+  int set_blocking(int fd) override {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0) return -1;
+    return ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  }
   int status(const std::string& path, FileStatus* status) override {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return -1;
-    fill(st, status);
-    return 0;
-  }
-  int link_status(const std::string& path, FileStatus* status) override {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return -1;
-    fill(st, status);
-    return 0;
-  }
-  int remove(const std::string& path) override { return ::unlink(path.c_str()); }
-  int rename(const std::string& from, const std::string& to) override {
-    return ::rename(from.c_str(), to.c_str());
-  }
-  int link(const std::string& from, const std::string& to) override {
-    return ::link(from.c_str(), to.c_str());
+    return status_into(::stat(path.c_str(), &st), st, status);
   }
   int list_directory(const std::string& dir, std::vector<std::string>* names) override {
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (d == nullptr) return -1;
-    names->clear();
-    while (struct dirent* e = ::readdir(d)) {
-      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-      names->emplace_back(e->d_name);
-    }
-    ::closedir(d);
-    return 0;
+    return list_into(::opendir(dir.empty() ? "." : dir.c_str()), names);
   }
-  int sync_directory(const std::string& dir) override {
-    const int fd = retry([&] {
-      return ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+  int open_directory(const std::string& path) override {
+    return retry([&] {
+      return ::open(path.empty() ? "." : path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     });
+  }
+  int open_read_at(int dir, const std::string& name, Links links) override {
+    const int nofollow = links == Links::follow ? 0 : O_NOFOLLOW;
+    return retry([&] {
+      return ::openat(dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | nofollow);
+    });
+  }
+  int create_new_at(int dir, const std::string& name, mode_t mode) override {
+    return retry([&] {
+      return ::openat(dir, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    });
+  }
+  int open_write_at(int dir, const std::string& name, bool create) override {
+    const int creating = create ? O_CREAT : 0;
+    return retry([&] {
+      return ::openat(dir, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | creating,
+                      0666);
+    });
+  }
+  int status_at(int dir, const std::string& name, FileStatus* status, Links links) override {
+    struct stat st;
+    return status_into(::fstatat(dir, name.c_str(), &st, flags_of(links)), st, status);
+  }
+  int remove_at(int dir, const std::string& name) override {
+    return ::unlinkat(dir, name.c_str(), 0);
+  }
+  int rename_at(int dir, const std::string& from, const std::string& to) override {
+    return ::renameat(dir, from.c_str(), dir, to.c_str());
+  }
+  int rename_new_at(int dir, const std::string& from, const std::string& to) override {
+    if (::renameat2(dir, from.c_str(), dir, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    // A file system without the no-replace rename: a new second name (which
+    // fails when it exists), then the old one goes.
+    if (::linkat(dir, from.c_str(), dir, to.c_str(), 0) != 0) return -1;
+    return ::unlinkat(dir, from.c_str(), 0);
+  }
+  int link_at(int dir, const std::string& from, const std::string& to) override {
+    return ::linkat(dir, from.c_str(), dir, to.c_str(), AT_SYMLINK_FOLLOW);
+  }
+  int list_directory_at(int dir, std::vector<std::string>* names) override {
+    const int fd = open_listable(dir);
+    if (fd < 0) return -1;
+    DIR* d = ::fdopendir(fd);
+    if (d == nullptr) ::close(fd);
+    return list_into(d, names);
+  }
+  int sync_directory_at(int dir) override {
+    const int fd = open_listable(dir);
     if (fd < 0) return -1;
     const int r = retry([&] { return ::fsync(fd); });
     ::close(fd);

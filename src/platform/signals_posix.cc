@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,7 +12,8 @@ namespace orvi {
 
 namespace {
 
-const char* volatile output_to_delete = nullptr;
+// Set before the handler is installed, never changed after.
+OutputToDelete output_to_delete;
 
 sigset_t interrupt_signals() {
   sigset_t set;
@@ -22,10 +24,21 @@ sigset_t interrupt_signals() {
   return set;
 }
 
-// Only async-signal-safe calls: tcsetattr, unlink, _exit.
+// Deletes the output only while its name is still the regular file this
+// edit opened: a link, FIFO or device under that name stays.
+void delete_output() {
+  const OutputToDelete& out = output_to_delete;
+  if (out.name == nullptr) return;
+  struct stat st;
+  if (::fstatat(out.directory, out.name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (!S_ISREG(st.st_mode) || st.st_dev != out.device || st.st_ino != out.inode) return;
+  ::unlinkat(out.directory, out.name, 0);
+}
+
+// Only async-signal-safe calls: tcsetattr, fstatat, unlinkat, _exit.
 extern "C" void on_interrupt(int) {
   restore_terminal();
-  if (const char* path = output_to_delete) ::unlink(path);
+  delete_output();
   ::_exit(0);
 }
 
@@ -54,8 +67,8 @@ void release_interrupt_signals() {
   ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-void install_interrupt_handler(const char* output_path) {
-  output_to_delete = output_path;
+void install_interrupt_handler(const OutputToDelete& output) {
+  output_to_delete = output;
   struct sigaction sa = {};
   sa.sa_handler = on_interrupt;
   sa.sa_mask = interrupt_signals();

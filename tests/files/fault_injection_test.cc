@@ -89,9 +89,11 @@ class FaultInjection : public testing::TestWithParam<Sweep> {
 };
 
 // What the plain form may leave after a run with one failing call (or
-// failing calls from one on). A failure in the calls that make the backup
-// may leave the old backup, or none: a backup that cannot be made does not
-// stop the replacement.
+// failing calls from one on). Nothing is replaced without a backup: the
+// edited file is new only with the old one under the backup name. A
+// failure in the calls that make the backup may leave the old backup, the
+// new one or none (and, when every call fails from then on, a part of a
+// copy that could not be removed), but then the file is not replaced.
 void check_plain_form(const orvi_test::TempDir& dir, const FaultInjection::Run& run,
                       bool in_backup_calls, Failing failing) {
   const std::string input = read_file(dir.file("notes.txt"));
@@ -102,30 +104,33 @@ void check_plain_form(const orvi_test::TempDir& dir, const FaultInjection::Run& 
     case 0:
       EXPECT_EQ(input, NEW);
       EXPECT_FALSE(file_exists(dir.file("notes.tmp")));
-      if (in_backup_calls) {
-        EXPECT_TRUE(!has_backup || backup == OLD || backup == PRIOR_BACKUP);
-      } else {
-        EXPECT_EQ(backup, OLD);
-      }
+      EXPECT_EQ(backup, OLD);
       EXPECT_EQ(run.transcript.find("not replaced"), std::string::npos);
       break;
-    case 255:
+    case 255: {
       EXPECT_EQ(input, OLD);
       EXPECT_TRUE(file_exists(dir.file("notes.tmp"))) << "the output is kept for salvage";
-      if (ends_with(run.transcript, OUT_NOT_REPLACED) ||
-          ends_with(run.transcript, INP_NOT_REPLACED)) {
-        EXPECT_EQ(backup, PRIOR_BACKUP) << "the old backup is untouched";
-      } else {
-        // Only the final rename failed, silently; the backup may be made.
-        EXPECT_TRUE(ends_with(run.transcript, "[Eof]\n")) << run.transcript;
-        const bool partial = failing == Failing::from_then_on && is_prefix_of(backup, OLD);
+      const bool partial = failing == Failing::from_then_on && is_prefix_of(backup, OLD);
+      if (in_backup_calls) {
         EXPECT_TRUE(!has_backup || backup == OLD || backup == PRIOR_BACKUP || partial);
+      } else {
+        EXPECT_EQ(backup, PRIOR_BACKUP) << "the old backup is untouched";
       }
+      // Only the final rename fails silently.
+      EXPECT_TRUE(ends_with(run.transcript, OUT_NOT_REPLACED) ||
+                  ends_with(run.transcript, INP_NOT_REPLACED) ||
+                  (in_backup_calls && ends_with(run.transcript, "[Eof]\n")))
+          << run.transcript;
       break;
+    }
     case 1:
       EXPECT_EQ(input, OLD);
       EXPECT_EQ(backup, PRIOR_BACKUP);
-      EXPECT_FALSE(file_exists(dir.file("notes.tmp")));
+      // Once every call fails, not even the empty output just made can go.
+      if (failing == Failing::once || file_exists(dir.file("notes.tmp"))) {
+        EXPECT_FALSE(failing == Failing::once && file_exists(dir.file("notes.tmp")));
+        EXPECT_EQ(read_file(dir.file("notes.tmp")), "");
+      }
       EXPECT_TRUE(ends_with(run.transcript, "?FNF, File not found 'NOTES.TXT'\n\a") ||
                   ends_with(run.transcript, "?FNC, File not created 'NOTES.TMP'\n\a"))
           << run.transcript;
@@ -172,17 +177,18 @@ TEST_P(FaultInjection, EveryFailingCallLeavesTheOldOrTheNewFileAndTellsTheTruth)
   if (!sweep.equals_form) {
     ASSERT_EQ(read_file(clean_dir.file("notes.bak")), OLD);
   }
-  ASSERT_EQ(std::count(clean.calls.begin(), clean.calls.end(), "rename notes.tmp notes.txt"),
+  ASSERT_EQ(std::count(clean.calls.begin(), clean.calls.end(), "rename_at notes.tmp notes.txt"),
             sweep.equals_form ? 0 : 1);
 
   // The calls that make the backup: from the first look at the names in
-  // the finish up to the final rename.
+  // the finish, right after the output is closed, up to the final rename,
+  // whose failure leaves the backup made.
   long first_backup_call = 0;
   long rename_call = 0;
   for (std::size_t i = 0; i < clean.calls.size(); ++i) {
     const std::string& c = clean.calls[i];
-    if (first_backup_call == 0 && c.rfind("link_status ", 0) == 0) first_backup_call = i + 1;
-    if (c == "rename notes.tmp notes.txt") rename_call = i + 1;
+    if (first_backup_call == 0 && c == "close notes.tmp") first_backup_call = i + 2;
+    if (c == "rename_at notes.tmp notes.txt") rename_call = i + 1;
   }
   if (!sweep.equals_form) {
     ASSERT_GT(first_backup_call, 0);
@@ -197,7 +203,7 @@ TEST_P(FaultInjection, EveryFailingCallLeavesTheOldOrTheNewFileAndTellsTheTruth)
     if (!run.failure_met) break;
     SCOPED_TRACE("call " + std::to_string(n) + " failed: " + run.calls[n - 1] +
                  "\ntranscript: " + run.transcript);
-    const bool in_backup_calls = n >= first_backup_call && n < rename_call;
+    const bool in_backup_calls = n >= first_backup_call && n <= rename_call;
     // A failed write, sync or close of the output, or a failed read of the
     // input during the edit, never lets the output replace anything.
     const std::string& failed = clean.calls[n - 1];

@@ -69,9 +69,9 @@ class PlantingFileSystem : public FaultFileSystem {
  public:
   PlantingFileSystem(std::string name, std::string target)
       : name_(std::move(name)), target_(std::move(target)) {}
-  int remove(const std::string& path) override {
-    const int r = FaultFileSystem::remove(path);
-    if (path == name_ && ::symlink(target_.c_str(), path.c_str()) != 0) return -1;
+  int remove_at(int dir, const std::string& name) override {
+    const int r = FaultFileSystem::remove_at(dir, name);
+    if (name == name_ && ::symlinkat(target_.c_str(), dir, name.c_str()) != 0) return -1;
     return r;
   }
 
@@ -83,6 +83,7 @@ TEST(FileSafety, ALinkPlantedBetweenRemovalAndCreationIsNeverWrittenThrough) {
   TempDir dir;
   write_file(dir.file("notes.txt"), OLD);
   write_file(dir.file("victim.txt"), "not yours\n");
+  ASSERT_EQ(::symlink("absent.txt", dir.file("notes.tmp").c_str()), 0);
   PlantingFileSystem fs("notes.tmp", "victim.txt");
   std::string transcript;
   EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), &transcript, &fs), 1);
@@ -190,7 +191,7 @@ TEST(FileSafety, WhereLinksAreRefusedTheBackupIsASyncedCopy) {
   std::vector<std::string> tail;
   bool copying = false;
   for (const std::string& c : calls) {
-    copying = copying || c == "create_new notes.bak";
+    copying = copying || c == "create_new_at notes.bak";
     if (copying) tail.push_back(c);
   }
   ASSERT_FALSE(tail.empty());
@@ -202,8 +203,8 @@ TEST(FileSafety, WhereLinksAreRefusedTheBackupIsASyncedCopy) {
   };
   EXPECT_GE(at("sync notes.bak"), 0);
   EXPECT_LT(at("sync notes.bak"), at("close notes.bak"));
-  EXPECT_LT(at("close notes.bak"), at("rename notes.tmp notes.txt"));
-  EXPECT_LT(at("rename notes.tmp notes.txt"), at("sync_directory "));
+  EXPECT_LT(at("close notes.bak"), at("rename_at notes.tmp notes.txt"));
+  EXPECT_LT(at("rename_at notes.tmp notes.txt"), at("sync_directory_at "));
 }
 
 TEST(FileSafety, TheOutputReachesTheDiskBeforeItTakesTheInputsName) {
@@ -213,15 +214,20 @@ TEST(FileSafety, TheOutputReachesTheDiskBeforeItTakesTheInputsName) {
   EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), nullptr, &fs), 0);
   std::vector<std::string> finish;
   for (const std::string& c : fs.calls()) {
-    if (c.find("notes.tmp") != std::string::npos || c.rfind("link ", 0) == 0 ||
-        c.rfind("sync_directory", 0) == 0) {
+    if (c.find("notes.tmp") != std::string::npos || c.rfind("link_at ", 0) == 0 ||
+        c.rfind("sync_directory_at", 0) == 0) {
       finish.push_back(c);
     }
   }
-  // The tail of the calls on the output and the names.
+  // The tail of the calls on the output and the names: the output's name
+  // is checked before the backup is made and before the rename, and the
+  // second descriptor that holds the output's lock is closed last.
   const std::vector<std::string> expected_tail = {
-      "set_owner notes.tmp",      "set_mode notes.tmp",         "sync notes.tmp", "close notes.tmp",
-      "link notes.txt notes.bak", "rename notes.tmp notes.txt", "sync_directory "};
+      "set_owner notes.tmp", "set_mode notes.tmp",
+      "sync notes.tmp",      "close notes.tmp",
+      "status_at notes.tmp", "link_at notes.txt notes.bak",
+      "status_at notes.tmp", "rename_at notes.tmp notes.txt",
+      "sync_directory_at ",  "close notes.tmp (second)"};
   ASSERT_GE(finish.size(), expected_tail.size());
   EXPECT_EQ(std::vector<std::string>(finish.end() - static_cast<long>(expected_tail.size()),
                                      finish.end()),
@@ -289,7 +295,7 @@ TEST(FileSafety, AFailedCallAtTheFinishKeepsTheFileAndSaysSo) {
       {"out.txt=notes.txt", "close", 1, 255, ""},
       {"notes.txt", "read", 1, 255, "?INP, Input error\n\a*EX$$\n"},
       {"out.txt=notes.txt", "read", 1, 255, "?INP, Input error\n\a*EX$$\n"},
-      {"notes.txt", "rename", 1, 255, "*EX$$\n[Eof]\n"},
+      {"notes.txt", "rename_at", 1, 255, "*EX$$\n[Eof]\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.argument) + " " + c.call);
@@ -304,7 +310,7 @@ TEST(FileSafety, AFailedCallAtTheFinishKeepsTheFileAndSaysSo) {
     std::string expected = kBanner;
     if (call == "read") {
       expected += c.tail + inp;
-    } else if (call == "rename") {
+    } else if (call == "rename_at") {
       expected += c.tail;
     } else {
       expected += echo + out;
@@ -315,8 +321,9 @@ TEST(FileSafety, AFailedCallAtTheFinishKeepsTheFileAndSaysSo) {
     // The output stays for salvage; the old backup is untouched unless only
     // the final rename failed, after the backup was made.
     EXPECT_TRUE(file_exists(dir.file(plain ? "notes.tmp" : "out.txt")));
-    EXPECT_EQ(read_file(dir.file("notes.bak")), call == "rename" ? OLD : "the version before\r\n");
-    if (call == "rename") {
+    EXPECT_EQ(read_file(dir.file("notes.bak")),
+              call == "rename_at" ? OLD : "the version before\r\n");
+    if (call == "rename_at") {
       EXPECT_EQ(read_file(dir.file("notes.tmp")), OLD);
     }
   }

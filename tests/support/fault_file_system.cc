@@ -60,11 +60,6 @@ int FaultFileSystem::create_new(const std::string& path, mode_t mode) {
   return opened(real_.create_new(path, mode), path);
 }
 
-int FaultFileSystem::open_write(const std::string& path) {
-  if (fails(on_path("open_write", path))) return -1;
-  return opened(real_.open_write(path), path);
-}
-
 long FaultFileSystem::read(int fd, void* data, unsigned long size) {
   if (fails(on("read", fd))) return -1;
   return real_.read(fd, data, read_size(size));
@@ -121,38 +116,96 @@ int FaultFileSystem::status(const std::string& path, orvi::FileStatus* status) {
   return real_.status(path, status);
 }
 
-int FaultFileSystem::link_status(const std::string& path, orvi::FileStatus* status) {
-  if (fails(on_path("link_status", path))) return -1;
-  return real_.link_status(path, status);
-}
-
-int FaultFileSystem::remove(const std::string& path) {
-  if (fails(on_path("remove", path))) return -1;
-  return real_.remove(path);
-}
-
-int FaultFileSystem::rename(const std::string& from, const std::string& to) {
-  if (fails(on_path("rename", from + " " + to))) return -1;
-  return real_.rename(from, to);
-}
-
-int FaultFileSystem::link(const std::string& from, const std::string& to) {
-  if (fails(on_path("link", from + " " + to))) return -1;
-  if (refuse_links_) {
-    errno = EPERM;
-    return -1;
-  }
-  return real_.link(from, to);
-}
-
 int FaultFileSystem::list_directory(const std::string& dir, std::vector<std::string>* names) {
   if (fails(on_path("list_directory", dir))) return -1;
   return real_.list_directory(dir, names);
 }
 
-int FaultFileSystem::sync_directory(const std::string& dir) {
-  if (fails(on_path("sync_directory", dir))) return -1;
-  return real_.sync_directory(dir);
+long FaultFileSystem::read_at(int fd, void* data, unsigned long size, long offset) {
+  if (fails(on("read_at", fd))) return -1;
+  return real_.read_at(fd, data, size, offset);
+}
+
+int FaultFileSystem::duplicate(int fd) {
+  if (fails(on("duplicate", fd))) return -1;
+  const auto p = paths_.find(fd);
+  const std::string path = p != paths_.end() ? p->second : std::to_string(fd);
+  return opened(real_.duplicate(fd), path + " (second)");
+}
+
+int FaultFileSystem::lock(int fd, orvi::LockKind kind) {
+  if (fails(on("lock", fd))) return -1;
+  return real_.lock(fd, kind);
+}
+
+int FaultFileSystem::set_blocking(int fd) {
+  if (fails(on("set_blocking", fd))) return -1;
+  return real_.set_blocking(fd);
+}
+
+std::string FaultFileSystem::in(int dir, const std::string& name) const {
+  const auto p = paths_.find(dir);
+  return (p != paths_.end() ? p->second : std::to_string(dir) + "/") + name;
+}
+
+int FaultFileSystem::open_directory(const std::string& path) {
+  if (fails(on_path("open_directory", path))) return -1;
+  return opened(real_.open_directory(path), path);
+}
+
+int FaultFileSystem::open_read_at(int dir, const std::string& name, orvi::Links links) {
+  if (fails(on_path("open_read_at", in(dir, name)))) return -1;
+  return opened(real_.open_read_at(dir, name, links), in(dir, name));
+}
+
+int FaultFileSystem::create_new_at(int dir, const std::string& name, mode_t mode) {
+  if (fails(on_path("create_new_at", in(dir, name)))) return -1;
+  return opened(real_.create_new_at(dir, name, mode), in(dir, name));
+}
+
+int FaultFileSystem::open_write_at(int dir, const std::string& name, bool create) {
+  if (fails(on_path("open_write_at", in(dir, name)))) return -1;
+  return opened(real_.open_write_at(dir, name, create), in(dir, name));
+}
+
+int FaultFileSystem::status_at(int dir, const std::string& name, orvi::FileStatus* status,
+                               orvi::Links links) {
+  if (fails(on_path("status_at", in(dir, name)))) return -1;
+  return real_.status_at(dir, name, status, links);
+}
+
+int FaultFileSystem::remove_at(int dir, const std::string& name) {
+  if (fails(on_path("remove_at", in(dir, name)))) return -1;
+  return real_.remove_at(dir, name);
+}
+
+int FaultFileSystem::rename_at(int dir, const std::string& from, const std::string& to) {
+  if (fails(on_path("rename_at", in(dir, from) + " " + in(dir, to)))) return -1;
+  return real_.rename_at(dir, from, to);
+}
+
+int FaultFileSystem::rename_new_at(int dir, const std::string& from, const std::string& to) {
+  if (fails(on_path("rename_new_at", in(dir, from) + " " + in(dir, to)))) return -1;
+  return real_.rename_new_at(dir, from, to);
+}
+
+int FaultFileSystem::link_at(int dir, const std::string& from, const std::string& to) {
+  if (fails(on_path("link_at", in(dir, from) + " " + in(dir, to)))) return -1;
+  if (refuse_links_) {
+    errno = EPERM;
+    return -1;
+  }
+  return real_.link_at(dir, from, to);
+}
+
+int FaultFileSystem::list_directory_at(int dir, std::vector<std::string>* names) {
+  if (fails(on("list_directory_at", dir))) return -1;
+  return real_.list_directory_at(dir, names);
+}
+
+int FaultFileSystem::sync_directory_at(int dir) {
+  if (fails(on("sync_directory_at", dir))) return -1;
+  return real_.sync_directory_at(dir);
 }
 
 }  // namespace orvi_test

@@ -50,7 +50,10 @@ class FaultFileSystem : public orvi::FileSystem {
   }
 
   /// The calls made so far, one line each: the call's name and the path it
-  /// names (for a descriptor, the path it was opened by), as "write notes.tmp".
+  /// names (for a descriptor, the path it was opened by; for an entry of an
+  /// open directory, the directory's path and the entry; for a duplicate,
+  /// the path and " (second)"), as "write notes.tmp" or
+  /// "rename_at notes.tmp notes.txt".
   const std::vector<std::string>& calls() const { return calls_; }
   long call_count() const { return static_cast<long>(calls_.size()); }
   /// True once a call was made to fail.
@@ -58,8 +61,8 @@ class FaultFileSystem : public orvi::FileSystem {
 
   int open_read(const std::string& path) override;
   int create_new(const std::string& path, mode_t mode) override;
-  int open_write(const std::string& path) override;
   long read(int fd, void* data, unsigned long size) override;
+  long read_at(int fd, void* data, unsigned long size, long offset) override;
   long write(int fd, const void* data, unsigned long size) override;
   int sync(int fd) override;
   int close(int fd) override;
@@ -68,19 +71,31 @@ class FaultFileSystem : public orvi::FileSystem {
   int fd_status(int fd, orvi::FileStatus* status) override;
   int set_mode(int fd, mode_t mode) override;
   int set_owner(int fd, uid_t owner, gid_t group) override;
+  int duplicate(int fd) override;
+  int lock(int fd, orvi::LockKind kind) override;
+  int set_blocking(int fd) override;
   int status(const std::string& path, orvi::FileStatus* status) override;
-  int link_status(const std::string& path, orvi::FileStatus* status) override;
-  int remove(const std::string& path) override;
-  int rename(const std::string& from, const std::string& to) override;
-  int link(const std::string& from, const std::string& to) override;
   int list_directory(const std::string& dir, std::vector<std::string>* names) override;
-  int sync_directory(const std::string& dir) override;
+  int open_directory(const std::string& path) override;
+  int open_read_at(int dir, const std::string& name, orvi::Links links) override;
+  int create_new_at(int dir, const std::string& name, mode_t mode) override;
+  int open_write_at(int dir, const std::string& name, bool create) override;
+  int status_at(int dir, const std::string& name, orvi::FileStatus* status,
+                orvi::Links links) override;
+  int remove_at(int dir, const std::string& name) override;
+  int rename_at(int dir, const std::string& from, const std::string& to) override;
+  int rename_new_at(int dir, const std::string& from, const std::string& to) override;
+  int link_at(int dir, const std::string& from, const std::string& to) override;
+  int list_directory_at(int dir, std::vector<std::string>* names) override;
+  int sync_directory_at(int dir) override;
 
  private:
   /// Records the call; true when it is to fail (errno is then set).
   bool fails(const std::string& call, int error = EIO);
   std::string on(const char* name, int fd) const;
   unsigned long read_size(unsigned long asked);
+  /// The path of an entry of an open directory.
+  std::string in(int dir, const std::string& name) const;
   int opened(int fd, const std::string& path);
 
   orvi::FileSystem& real_;
