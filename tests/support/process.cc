@@ -1,5 +1,6 @@
 #include "support/process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -8,7 +9,6 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utmp.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,13 +21,6 @@
 namespace orvi_test {
 
 namespace {
-
-std::vector<char*> argv_of(const std::vector<std::string>& args) {
-  std::vector<char*> v;
-  for (const std::string& a : args) v.push_back(const_cast<char*>(a.c_str()));
-  v.push_back(nullptr);
-  return v;
-}
 
 void decode_status(int raw, ProcessResult* r) {
   if (WIFEXITED(raw)) {
@@ -64,8 +57,46 @@ void write_all(int fd, const std::string& bytes) {
   }
 }
 
-// In the child, after fork: the test runner's signal handling must not leak
-// into the program (an ignored SIGPIPE, say, would survive the exec).
+// Everything a child needs, made before the fork. Between fork and exec
+// the child calls only async-signal-safe functions: another thread of the
+// test (a reader of some other program's output) may hold a lock of the
+// allocator or of stdio at the fork, so the child must not allocate.
+struct ChildPlan {
+  ChildPlan(const std::vector<std::string>& args, const std::string& cwd);
+  ChildPlan(const ChildPlan&) = delete;
+  ChildPlan& operator=(const ChildPlan&) = delete;
+
+  std::vector<std::string> args;
+  std::string cwd;
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+  /// The descriptors above 2 that are open at the fork, every one of which
+  /// the child closes.
+  std::vector<int> inherited;
+};
+
+std::vector<int> open_descriptors_above_2() {
+  std::vector<int> fds;
+  DIR* d = ::opendir("/proc/self/fd");
+  if (d == nullptr) throw std::runtime_error("opendir /proc/self/fd");
+  while (const struct dirent* e = ::readdir(d)) {
+    const int fd = std::atoi(e->d_name);
+    if (fd > 2 && fd != ::dirfd(d)) fds.push_back(fd);
+  }
+  ::closedir(d);
+  return fds;
+}
+
+ChildPlan::ChildPlan(const std::vector<std::string>& a, const std::string& dir)
+    : args(a), cwd(dir), inherited(open_descriptors_above_2()) {
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
+  envp.push_back(nullptr);
+}
+
+// In the child: the test runner's signal handling must not leak into the
+// program (an ignored SIGPIPE, say, would survive the exec).
 void reset_signals() {
   for (int s = 1; s < NSIG; ++s) {
     if (s != SIGKILL && s != SIGSTOP) ::signal(s, SIG_DFL);
@@ -75,16 +106,12 @@ void reset_signals() {
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-[[noreturn]] void exec_in(const std::string& cwd, const std::vector<std::string>& args) {
-  if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-  std::vector<char*> argv = argv_of(args);
-  ::execv(argv[0], argv.data());
+// In the child, once 0, 1 and 2 are in place.
+[[noreturn]] void exec_plan(const ChildPlan& plan) {
+  for (const int fd : plan.inherited) ::close(fd);
+  if (::chdir(plan.cwd.c_str()) != 0) ::_exit(126);
+  ::execve(plan.argv[0], plan.argv.data(), plan.envp.data());
   ::_exit(127);
-}
-
-bool is_closed(const PipeOptions& options, int fd) {
-  const auto& c = options.closed_descriptors;
-  return std::find(c.begin(), c.end(), fd) != c.end();
 }
 
 struct PipedChild {
@@ -95,35 +122,56 @@ struct PipedChild {
 };
 
 // Starts the program with pipes on 0, 1 and 2, then closes in the child
-// the descriptors that the options name.
+// the descriptors that the options name. A file size limit is put on the
+// child by the parent, while the child waits for it on a pipe: setrlimit
+// is no async-signal-safe call.
 PipedChild spawn_piped(const std::vector<std::string>& args, const std::string& cwd,
                        const PipeOptions& options) {
-  int in[2], err[2], out[2];
+  int in[2], err[2], out[2], go[2] = {-1, -1};
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe");
   }
+  const bool limited = options.file_size_limit >= 0;
+  if (limited && ::pipe2(go, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   if (options.console_reader_gone) {
     ::close(err[0]);
     err[0] = -1;
   }
+  bool closed[3] = {false, false, false};
+  for (const int fd : options.closed_descriptors) {
+    if (fd >= 0 && fd <= 2) closed[fd] = true;
+  }
+  const ChildPlan plan(args, cwd);
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
     reset_signals();
-    if (options.file_size_limit >= 0) {
-      struct rlimit limit;
-      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.file_size_limit);
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
+    if (limited) {
+      ::close(go[1]);
+      char byte;
+      while (::read(go[0], &byte, 1) < 0 && errno == EINTR) {
+      }
       ::signal(SIGXFSZ, SIG_IGN);
     }
     ::dup2(in[0], 0);
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
-    ::close_range(3, ~0U, 0);
     for (int fd = 0; fd <= 2; ++fd) {
-      if (is_closed(options, fd)) ::close(fd);
+      if (closed[fd]) ::close(fd);
     }
-    exec_in(cwd, args);
+    exec_plan(plan);
+  }
+  if (limited) {
+    ::close(go[0]);
+    struct rlimit limit;
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.file_size_limit);
+    const bool set = ::prlimit(pid, RLIMIT_FSIZE, &limit, nullptr) == 0;
+    if (!set) ::kill(pid, SIGKILL);
+    ::close(go[1]);  // the child goes on
+    if (!set) {
+      ::waitpid(pid, nullptr, 0);
+      throw std::runtime_error("prlimit");
+    }
   }
   ::close(in[0]);
   ::close(out[1]);
@@ -240,16 +288,22 @@ PtySession::PtySession(const std::vector<std::string>& args, const std::string& 
   ::fcntl(master_, F_SETFD, FD_CLOEXEC);
   ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
   settings_before_start_ = terminal_settings();
+  char terminal[256];
+  if (::ttyname_r(slave_, terminal, sizeof terminal) != 0) throw std::runtime_error("ttyname_r");
+  const ChildPlan plan(args, cwd);
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork");
   if (pid_ == 0) {
     reset_signals();
-    ::close(master_);
-    // A new session with the terminal as its controlling terminal and the
-    // program in its foreground process group, so Ctrl-C reaches it.
-    if (::login_tty(::dup(slave_)) != 0) ::_exit(125);
-    ::close_range(3, ~0U, 0);
-    exec_in(cwd, args);
+    // A new session, whose leader opens the terminal and so makes it its
+    // controlling terminal, with the program in its foreground process
+    // group: Ctrl-C reaches it.
+    if (::setsid() < 0) ::_exit(125);
+    const int fd = ::open(terminal, O_RDWR);
+    if (fd < 0) ::_exit(125);
+    for (int std_fd = 0; std_fd <= 2; ++std_fd) ::dup2(fd, std_fd);
+    if (fd > 2) ::close(fd);
+    exec_plan(plan);
   }
 }
 
