@@ -48,6 +48,7 @@ class EffectCheck {
               const StateBefore& before)
       : command_(command),
         cmd_(editor.command),
+        lf_file_(editor.line_ends == orvi::LineEnds::lf),
         b_(editor.buffer),
         pos_(pos),
         step_(step),
@@ -309,14 +310,26 @@ class EffectCheck {
     expect(b_.pointer == p, "L moves by lines");
   }
 
-  // Whether the `length` characters before the pointer are the command
-  // characters from `from` on, folded or exactly.
-  bool before_pointer_is(int from, int length, bool folded) const {
+  // Command characters start to end - 1 as text: in an LF file each CR,
+  // with an LF right after it, is one LF.
+  std::string typed(int start, int end) const {
+    std::string t;
+    for (int i = start; i < end; ++i) {
+      const unsigned char c = cmd_.at(i);
+      t += static_cast<char>(lf_file_ && c == orvi::CR ? orvi::LF : c);
+      if (lf_file_ && c == orvi::CR && i + 1 < end && cmd_.at(i + 1) == orvi::LF) ++i;
+    }
+    return t;
+  }
+
+  // Whether the characters before the pointer are s, folded or exactly.
+  bool before_pointer_is(const std::string& s, bool folded) const {
+    const int length = static_cast<int>(s.size());
     if (b_.pointer < length) return false;
     for (int i = 0; i < length; ++i) {
       const unsigned char t = b_.text[b_.pointer - length + 1 + i];
-      const unsigned char s = cmd_.at(from + i);
-      if (folded ? orvi::fold(t) != orvi::fold(s) : t != s) return false;
+      const unsigned char c = static_cast<unsigned char>(s[static_cast<std::size_t>(i)]);
+      if (folded ? orvi::fold(t) != orvi::fold(c) : t != c) return false;
     }
     return true;
   }
@@ -327,30 +340,30 @@ class EffectCheck {
       return;
     }
     const int end = cmd_.find_esc(start);
-    const int length = end - start;
-    if (length == 0) {
+    if (end == start) {
       continues();
       unchanged();
       return;
     }
-    const int replacement = end + 1;
-    const int replacement_length = cmd_.find_esc(replacement) - replacement;
+    const std::string string = typed(start, end);
+    const std::string replacement = typed(end + 1, cmd_.find_esc(end + 1));
+    const int length = static_cast<int>(string.size());
+    const int replacement_length = static_cast<int>(replacement.size());
     if (!on && z0_ >= 0) {
-      search_page(start, length, replace ? replacement : -1, replacement_length);
+      search_page(string, replace ? &replacement : nullptr);
       return;
     }
     if (step_ == Step::proceed) {
       if (replace) {
-        expect(before_pointer_is(replacement, replacement_length, false),
-               "the replacement stands before the pointer");
+        expect(before_pointer_is(replacement, false), "the replacement stands before the pointer");
       } else {
-        expect(before_pointer_is(start, length, true), "the match stands before the pointer");
+        expect(before_pointer_is(string, true), "the match stands before the pointer");
         if (!on && z0_ >= 0) expect(b_.z == z0_, "S keeps z");
       }
       return;
     }
     abandons();
-    const bool buffer_full = replace && before_pointer_is(start, length, true) &&
+    const bool buffer_full = replace && before_pointer_is(string, true) &&
                              b_.z - length + replacement_length > orvi::BUFFER_SIZE;
     if (buffer_full) return;
     expect(b_.pointer == 0, "a failed search leaves the pointer at 0");
@@ -358,14 +371,15 @@ class EffectCheck {
     if (!on && !replace && z0_ >= 0) expect(b_.z == z0_, "a failed S keeps z");
   }
 
-  // The first k > from where the `length` command characters at `start`
-  // match the text, ignoring the case of a-z; 0 when there is none.
-  int find(const std::string& text, int from, int start, int length) const {
+  // The first k > from where s matches the text, ignoring the case of a-z;
+  // 0 when there is none.
+  static int find(const std::string& text, int from, const std::string& s) {
     const int z = static_cast<int>(text.size());
+    const int length = static_cast<int>(s.size());
     for (int k = from + 1; k + length - 1 <= z; ++k) {
       int i = 0;
       while (i < length && orvi::fold(static_cast<unsigned char>(text[k - 1 + i])) ==
-                               orvi::fold(cmd_.at(start + i))) {
+                               orvi::fold(static_cast<unsigned char>(s[i]))) {
         ++i;
       }
       if (i == length) return k;
@@ -373,35 +387,36 @@ class EffectCheck {
     return 0;
   }
 
-  // nS and nFS done again on the buffer before them; replacement is -1 for
-  // S.
-  void search_page(int start, int length, int replacement, int replacement_length) {
+  // nS and nFS done again on the buffer before them; replacement is null
+  // for S.
+  void search_page(const std::string& string, const std::string* replacement) {
+    const int length = static_cast<int>(string.size());
     std::string text = t0_;
     int p = p0_;
     for (int n = arg_; n > 0; --n) {
-      const int k = find(text, p, start, length);
+      const int k = find(text, p, string);
       if (k == 0) {
         abandons();
         expect_text(text, 0, "a failed search leaves the pointer at 0");
         return;
       }
-      if (replacement < 0) {
+      if (replacement == nullptr) {
         p = k;
         continue;
       }
+      const int replacement_length = static_cast<int>(replacement->size());
       if (static_cast<int>(text.size()) - length + replacement_length > orvi::BUFFER_SIZE) {
         abandons();
         expect_text(text, k + length - 1, "a replacement that does not fit is not made");
         return;
       }
-      text.replace(static_cast<std::size_t>(k - 1), static_cast<std::size_t>(length),
-                   reinterpret_cast<const char*>(cmd_.command + replacement),
-                   static_cast<std::size_t>(replacement_length));
+      text.replace(static_cast<std::size_t>(k - 1), static_cast<std::size_t>(length), *replacement);
       p = k - 1 + replacement_length;
     }
     continues();
-    if (replacement < 0) p += length - 1;
-    expect_text(text, p, replacement < 0 ? "S moves after the match" : "FS replaces the matches");
+    if (replacement == nullptr) p += length - 1;
+    expect_text(text, p,
+                replacement == nullptr ? "S moves after the match" : "FS replaces the matches");
   }
 
   void insert(int start) {
@@ -419,12 +434,11 @@ class EffectCheck {
       }
       return;
     }
-    const int length = cmd_.find_esc(start) - start;
+    const std::string text = typed(start, cmd_.find_esc(start));
+    const int length = static_cast<int>(text.size());
     if (step_ == Step::proceed) {
       std::string expected = t0_;
-      expected.insert(static_cast<std::size_t>(p0_),
-                      reinterpret_cast<const char*>(cmd_.command + start),
-                      static_cast<std::size_t>(length));
+      expected.insert(static_cast<std::size_t>(p0_), text);
       expect_text(expected, p0_ + length, "I inserts its text at the pointer");
     } else {
       expect(z0_ + length > orvi::BUFFER_SIZE, "I abandons only when the text would not fit");
@@ -434,6 +448,7 @@ class EffectCheck {
 
   const orvi::Command* const command_;
   const orvi::CommandBuffer& cmd_;
+  const bool lf_file_;
   const orvi::TextBuffer& b_;
   const int pos_;
   const Step step_;

@@ -12,6 +12,10 @@ bool InputFile::refill() {
   std::memmove(data, data + next - keep, keep);
   next = end = keep;
   const long n = fs->read(fd, data + end, BLOCK);
+  if (!line_ends_fixed) {
+    line_ends_fixed = true;
+    line_ends = n > 0 ? line_ends_of(data + end, static_cast<std::size_t>(n)) : LineEnds::lf;
+  }
   if (n <= 0) {
     at_eof = true;
     if (n < 0) read_failed = true;

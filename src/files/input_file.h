@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "core/limits.h"
+#include "core/line_ends.h"
 #include "platform/file_system.h"
 
 namespace orvi {
@@ -25,6 +26,10 @@ struct InputFile {
   /// at the end, whether the handle is at its end. For a pipe, a FIFO or a
   /// device, a read that returns no byte is the end.
   bool can_seek = true;
+  /// The style of the input's line ends, fixed by its first read from what
+  /// that read returned (LF when it returned nothing).
+  LineEnds line_ends = LineEnds::lf;
+  bool line_ends_fixed = false;
 
   /// Bytes data[next, end) are read but not yet taken.
   unsigned char data[KEEP + BLOCK];

@@ -103,6 +103,8 @@ Step execute_command_string(Editor& editor) {
 EditOutcome run_editor(Editor& editor) {
   read_page(editor.buffer, editor.pages, editor.console);
   editor.buffer.pointer = 0;
+  // The first page's read has looked at the start of the input.
+  editor.line_ends = editor.pages.input.line_ends;
   for (;;) {
     editor.console.typeout_suppressed = false;
     if (!read_command(editor.console, editor.command)) return EditOutcome::input_ended;

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "core/command_buffer.h"
+#include "core/line_ends.h"
 #include "core/text_buffer.h"
 #include "files/pages.h"
 
@@ -34,6 +35,10 @@ struct Editor {
   Argument argument;
   /// Passes still to run of the one open iteration; 0 when none is open.
   int iteration_count = 0;
+  /// The style typed line ends take in the text. run_editor sets it from
+  /// the input before the first command; until then typed text goes in as
+  /// typed.
+  LineEnds line_ends = LineEnds::cr_lf;
   Console& console;
   Pages& pages;
   /// Told about every command when set; nothing else uses it.

@@ -1,5 +1,6 @@
 #include "core/messages.h"
 #include "interpreter/commands.h"
+#include "interpreter/typed_text.h"
 
 namespace orvi {
 
@@ -13,8 +14,9 @@ Step buffer_full(Editor& editor) {
 }  // namespace
 
 // Itext$ inserts the text, a tab followed by text$ the tab and the text,
-// nI$ the one character n & 127. The pointer ends after what was inserted;
-// an insertion that would not fit inserts nothing.
+// nI$ the one character n & 127. In an LF file a typed line end goes in as
+// one LF. The pointer ends after what was inserted; an insertion that would
+// not fit inserts nothing.
 Step insert_text(Editor& editor) {
   CommandBuffer& cmd = editor.command;
   if (cmd.at(cmd.command_pos) != TAB) ++cmd.command_pos;  // step over the I
@@ -30,7 +32,9 @@ Step insert_text(Editor& editor) {
   }
   const int end = cmd.find_esc(start);
   cmd.command_pos = end;
-  if (!insert_at_pointer(editor.buffer, cmd.command + start, end - start)) {
+  TypedText text;
+  take_typed_text(cmd, start, end, editor.line_ends, &text);
+  if (!insert_at_pointer(editor.buffer, text.bytes, text.length)) {
     return buffer_full(editor);
   }
   return Step::proceed;

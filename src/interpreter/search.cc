@@ -104,23 +104,19 @@ int find_match(const unsigned char* text, int from, int last, const unsigned cha
 
 }  // namespace
 
-void search_buffer(Editor& editor) {
-  TextBuffer& b = editor.buffer;
-  const unsigned char* s = editor.command.command + editor.command.command_pos;
-  const int length =
-      editor.command.find_esc(editor.command.command_pos) - editor.command.command_pos;
-  // A match of `length` characters must start at or before this position.
-  const int last = b.z - length + 1;
-  if (length < 1) {
+void search_buffer(TextBuffer& b, SearchString string) {
+  if (string.length < 1) {
     b.pointer = 0;
     return;
   }
-  b.pointer = find_match(b.text, b.pointer + 1, last, s, length);
+  // A match of `length` characters must start at or before this position.
+  const int last = b.z - string.length + 1;
+  b.pointer = find_match(b.text, b.pointer + 1, last, string.s, string.length);
 }
 
-void search_file(Editor& editor) {
+void search_file(Editor& editor, SearchString string) {
   while (editor.buffer.z != 0) {
-    search_buffer(editor);
+    search_buffer(editor.buffer, string);
     if (editor.buffer.pointer != 0) return;
     write_page(editor.buffer, editor.pages, editor.console);
   }

@@ -80,6 +80,27 @@ TEST(CommandEffects, AgreeWithTheCommands) {
   }
 }
 
+// An LF file: lone LFs end lines, typed line ends go in as one LF, and
+// bytes of UTF-8 characters are no line ends.
+const std::string LF_TEXT = "ab\ncd\xc7\x8d\nEf old\r\ngH\n";
+
+TEST(CommandEffects, AgreeWithTheCommandsInAnLfFile) {
+  const std::vector<std::string> strings = {
+      "L$",       "2L$",           "0L$",       "-L$",       "ZJL$",     "ZJ-2L$",    "5C0K$",
+      "K$",       "2K$",           "5C-K$",     "Id\r\ne$",  "Ia\rb$",   "\tx\r\n$",  "Scd\r\n$",
+      "S\r\nEf$", "FS\r\n$+\r\n$", "2FS\r\n$$", "Sold\r\n$", "Nd\r\ne$", "FNb\r\n$x$"};
+  for (const std::string& s : strings) {
+    orvi_test::EditorHarness h(LF_TEXT);
+    h.read_first_page();
+    ASSERT_EQ(h.editor().line_ends, orvi::LineEnds::lf);
+    h.editor().buffer.pointer = 1;
+    EffectWatcher watcher(h.editor());
+    h.editor().watcher = &watcher;
+    h.execute(s);
+    EXPECT_TRUE(watcher.failures.empty()) << s << ": " << watcher.failures.front();
+  }
+}
+
 // The state a command claims to have left is set by hand; every command
 // starts with the pointer at 2 on TEXT.
 class WrongEffects : public ::testing::Test {
@@ -138,6 +159,25 @@ TEST_F(WrongEffects, ATypeoutThatMovedThePointer) {
   EXPECT_NE(claim("T$", Step::proceed, 3), "");
   EXPECT_NE(claim("HT$", Step::proceed, 2, TEXT + "x"), "");
   EXPECT_NE(claim("x$", Step::proceed, 2), "");
+}
+
+// In an LF file a typed line end must have gone in, and been searched
+// for, as one LF.
+TEST(WrongEffectsInAnLfFile, ALineEndAsTyped) {
+  orvi_test::EditorHarness h(LF_TEXT);
+  h.read_first_page();
+  auto claim = [&](const std::string& command, Step step, int pointer, const std::string& after) {
+    const Loaded loaded = load(h.editor(), command);
+    h.set_buffer(after, pointer);
+    return check_command_effect(h.editor(), loaded.command, loaded.pos, step,
+                                StateBefore{0, static_cast<int>(LF_TEXT.size()), LF_TEXT});
+  };
+  EXPECT_EQ(claim("Ix\ry$", Step::proceed, 3, "x\ny" + LF_TEXT), "");
+  EXPECT_NE(claim("Ix\ry$", Step::proceed, 4, "x\r\ny" + LF_TEXT), "");
+  EXPECT_EQ(claim("Sb\rc$", Step::proceed, 4, LF_TEXT), "");
+  EXPECT_NE(claim("Sb\rc$", Step::proceed, 5, LF_TEXT), "");
+  // "old" CR LF "g" holds a CR LF that a typed line end does not match.
+  EXPECT_NE(claim("Sold\rg$", Step::proceed, 17, LF_TEXT), "");
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "core/limits.h"
 #include "interpreter/search.h"
 #include "support/editor_harness.h"
-#include "support/editor_state.h"
 
 namespace {
 
@@ -30,8 +29,8 @@ int first_match(const std::string& text, int pointer, const std::string& s) {
 }
 
 int search(orvi_test::EditorHarness& h, const std::string& s) {
-  orvi_test::load_command(h.editor().command, s, 1);
-  orvi::search_buffer(h.editor());
+  orvi::search_buffer(h.editor().buffer, {reinterpret_cast<const unsigned char*>(s.data()),
+                                          static_cast<int>(s.size())});
   return h.pointer();
 }
 

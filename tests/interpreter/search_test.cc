@@ -9,7 +9,6 @@
 #include <string>
 
 #include "support/editor_harness.h"
-#include "support/editor_state.h"
 
 namespace {
 
@@ -19,8 +18,8 @@ using orvi_test::EditorHarness;
 // it leaves (the match's first position, or 0).
 int search(EditorHarness& h, const std::string& text, int pointer, const std::string& s) {
   h.set_buffer(text, pointer);
-  orvi_test::load_command(h.editor().command, s, 1);
-  orvi::search_buffer(h.editor());
+  orvi::search_buffer(h.editor().buffer, {reinterpret_cast<const unsigned char*>(s.data()),
+                                          static_cast<int>(s.size())});
   EXPECT_EQ(h.buffer(), text);
   return h.pointer();
 }

@@ -49,6 +49,7 @@ orvi::EditOutcome EditorHarness::run(const std::string& keys, bool dollar_is_esc
 void EditorHarness::read_first_page() {
   orvi::read_page(editor_->buffer, *pages_, *console_);
   editor_->buffer.pointer = 0;
+  editor_->line_ends = pages_->input.line_ends;
 }
 
 orvi::Step EditorHarness::execute(const std::string& command, bool dollar_is_esc) {

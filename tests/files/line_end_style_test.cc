@@ -1,0 +1,67 @@
+// The edit's line-end style is fixed by the input's first read, from what
+// that read returned, and kept for the rest of the edit.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/editor_harness.h"
+#include "support/fault_file_system.h"
+
+namespace {
+
+using orvi::LineEnds;
+
+struct FirstReadCase {
+  const char* name;
+  std::string contents;
+  unsigned long read_limit;  ///< 0: reads return what was asked
+  LineEnds want;
+};
+
+std::ostream& operator<<(std::ostream& os, const FirstReadCase& c) { return os << c.name; }
+
+class FirstRead : public testing::TestWithParam<FirstReadCase> {};
+
+TEST_P(FirstRead, FixesTheStyle) {
+  const FirstReadCase& c = GetParam();
+  orvi_test::EditorHarness h(c.contents);
+  orvi_test::FaultFileSystem fs;
+  fs.limit_reads(c.read_limit);
+  h.pages().input.fs = &fs;
+  h.read_first_page();
+  EXPECT_EQ(h.editor().line_ends, c.want);
+  // Later pages never change it.
+  h.execute("<P>");
+  EXPECT_EQ(h.z(), 0);
+  EXPECT_EQ(h.editor().line_ends, c.want);
+}
+
+const std::string LINE = "text of one line\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FirstRead,
+    testing::Values(FirstReadCase{"EmptyFile", "", 0, LineEnds::lf},
+                    FirstReadCase{"CrLfFile", LINE, 0, LineEnds::cr_lf},
+                    FirstReadCase{"LfFile", "one\ntwo\r\n", 0, LineEnds::lf},
+                    FirstReadCase{"CrOnlyFile", "one\rtwo\r", 0, LineEnds::cr_lf},
+                    FirstReadCase{"ShortFirstReadWithoutALineEnd", "abc\r\ndef\r\n", 3,
+                                  LineEnds::lf},
+                    FirstReadCase{"ShortFirstReadWithTheCr", "abc\r\ndef\r\n", 4, LineEnds::cr_lf},
+                    FirstReadCase{"ManyPagesOfCrLf",
+                                  [] {
+                                    std::string s;
+                                    while (s.size() < 100000) s += LINE;
+                                    return s;
+                                  }(),
+                                  0, LineEnds::cr_lf}),
+    [](const testing::TestParamInfo<FirstReadCase>& info) { return std::string(info.param.name); });
+
+// A new or empty file is an LF file: Enter inserts an LF.
+TEST(FirstRead, AnEmptyFileTakesTypedLineEndsAsLf) {
+  orvi_test::EditorHarness h("");
+  EXPECT_EQ(h.run("Ione\rtwo\r$$EX$$"), orvi::EditOutcome::ended);
+  EXPECT_EQ(h.output(), "one\ntwo\n");
+}
+
+}  // namespace
