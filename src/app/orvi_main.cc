@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/information.h"
 #include "console/console.h"
 #include "core/messages.h"
 #include "core/version.h"
@@ -87,6 +88,12 @@ int run_edit(const ShownNames& names, Platform& platform, Console& console, Sess
 }  // namespace
 
 int orvi_main(const std::vector<std::string>& args, Platform& platform) {
+  // --help and --version write to standard output only, and open nothing.
+  const std::string information = information_text(args);
+  if (!information.empty()) {
+    return write_all(platform.fs, 1, information.data(), information.size()) ? EXIT_DONE
+                                                                             : EXIT_START_FAILED;
+  }
   Console console(platform.keyboard, platform.console_output);
   console.print(BANNER);
   if (args.size() < 2) return start_error(console, NO_FILE_FOR_INPUT);
