@@ -1,0 +1,531 @@
+// The examples of the README and of the manual page, followed on the
+// binary. The commands and transcripts are read from the documents
+// themselves, so a document that stops telling the truth fails here.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/file_tree.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string kSourceDir = ORVI_SOURCE_DIR;
+
+Lines lines_of(const std::string& text) {
+  Lines lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string joined(const Lines& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  return text;
+}
+
+bool starts_with(const std::string& s, const std::string& prefix) {
+  return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The README's indented code blocks, each without its indentation; an
+// empty line between indented ones belongs to the block.
+std::vector<Lines> readme_blocks() {
+  std::vector<Lines> blocks;
+  Lines block;
+  std::size_t empty_lines = 0;
+  for (const auto& line : lines_of(orvi_test::read_file(kSourceDir + "/README.md"))) {
+    if (starts_with(line, "    ")) {
+      block.insert(block.end(), empty_lines, "");
+      block.push_back(line.substr(4));
+      empty_lines = 0;
+    } else if (line.empty() && !block.empty()) {
+      ++empty_lines;
+    } else if (!block.empty()) {
+      blocks.push_back(block);
+      block.clear();
+      empty_lines = 0;
+    }
+  }
+  if (!block.empty()) blocks.push_back(block);
+  return blocks;
+}
+
+// The manual page's example blocks (.EX to .EE), with the page's escapes
+// turned into the characters they show.
+std::vector<Lines> manual_blocks() {
+  std::vector<Lines> blocks;
+  Lines block;
+  bool inside = false;
+  for (auto line : lines_of(orvi_test::read_file(ORVI_MANUAL_PAGE))) {
+    if (line == ".EX") {
+      inside = true;
+      block.clear();
+    } else if (line == ".EE") {
+      inside = false;
+      blocks.push_back(block);
+    } else if (inside) {
+      std::string shown;
+      for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line.compare(i, 4, "\\(aq") == 0) {
+          shown += '\'';
+          i += 3;
+        } else if (line.compare(i, 2, "\\e") == 0 || line.compare(i, 2, "\\-") == 0) {
+          shown += line[i + 1] == 'e' ? '\\' : '-';
+          ++i;
+        } else {
+          shown += line[i];
+        }
+      }
+      block.push_back(shown);
+    }
+  }
+  return blocks;
+}
+
+// The one block whose first line starts with `start`.
+Lines block_starting(const std::vector<Lines>& blocks, const std::string& start) {
+  Lines found;
+  int count = 0;
+  for (const auto& b : blocks) {
+    if (!b.empty() && starts_with(b[0], start)) {
+      found = b;
+      ++count;
+    }
+  }
+  EXPECT_EQ(count, 1) << "blocks starting with " << start;
+  return found;
+}
+
+// Every line of the blocks that starts with `start`.
+Lines lines_starting(const std::vector<Lines>& blocks, const std::string& start) {
+  Lines found;
+  for (const auto& b : blocks) {
+    for (const auto& line : b) {
+      if (starts_with(line, start)) found.push_back(line);
+    }
+  }
+  return found;
+}
+
+// The keys of a transcript: each command string starts after a "*" at the
+// start of a line and ends with "$$", across lines if need be; "$" is ESC
+// and a line end inside a string is Enter.
+std::string keys_of_transcript(const Lines& transcript) {
+  std::string keys;
+  bool in_string = false;
+  for (const auto& line : transcript) {
+    std::string typed;
+    if (in_string) {
+      keys += '\r';
+      typed = line;
+    } else if (starts_with(line, "*")) {
+      typed = line.substr(1);
+      in_string = true;
+    } else {
+      continue;
+    }
+    for (char c : typed) keys += c == '$' ? '\x1b' : c;
+    if (typed.size() >= 2 && typed.compare(typed.size() - 2, 2, "$$") == 0) in_string = false;
+  }
+  return keys;
+}
+
+std::string without_bells(std::string text) {
+  std::string out;
+  for (char c : text) {
+    if (c != '\a') out += c;
+  }
+  return out;
+}
+
+std::string crlf_lines(const Lines& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string replaced_first(std::string text, const std::string& from, const std::string& to) {
+  const auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// Every occurrence of `from` (in small letters) in any case replaced.
+std::string replaced_ignoring_case(const std::string& text, const std::string& from,
+                                   const std::string& to) {
+  std::string lower;
+  for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string out;
+  std::size_t i = 0;
+  for (auto at = lower.find(from); at != std::string::npos; at = lower.find(from, i)) {
+    out += text.substr(i, at - i) + to;
+    i = at + from.size();
+  }
+  return out + text.substr(i);
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+std::string sample_letter() { return orvi_test::read_file(kSourceDir + "/samples/letter.txt"); }
+
+// A file of three pages, each ended by a form feed but the last, with the
+// word in several cases on every page.
+std::string notes_of_pages() {
+  std::string text;
+  for (int page = 1; page <= 3; ++page) {
+    text += "Page " + std::to_string(page) + ": colour, Colour, COLOUR.\r\n";
+    for (int line = 0; line < 400; ++line) text += "a line of filler text, no word here\r\n";
+    text += "the colours end the page\r\n";
+    if (page < 3) text += "\f";
+  }
+  return text;
+}
+
+// Runs a shell command in `dir`, with the editor under test first on PATH.
+orvi_test::ProcessResult run_shell(const std::string& command, const std::string& dir,
+                                   const std::string& input = "") {
+  const std::string binary = orvi_test::orvi_binary();
+  const std::string bin_dir = binary.substr(0, binary.rfind('/'));
+  return orvi_test::run_piped(
+      {"/bin/sh", "-c", "PATH=\"$0:$PATH\"; export PATH; " + command, bin_dir}, input, dir);
+}
+
+// The screen a terminal shows for `output`, line by line, without trailing
+// blanks: characters overwrite, backspace moves left, CR goes to the start.
+Lines rendered(const std::string& output) {
+  Lines screen(1);
+  std::size_t column = 0;
+  for (char c : output) {
+    if (c == '\n') {
+      screen.emplace_back();
+      column = 0;
+    } else if (c == '\r') {
+      column = 0;
+    } else if (c == '\b') {
+      if (column > 0) --column;
+    } else if (c != '\a') {
+      std::string& line = screen.back();
+      if (line.size() <= column) line.resize(column + 1, ' ');
+      line[column++] = c;
+    }
+  }
+  for (auto& line : screen) line.erase(line.find_last_not_of(' ') + 1);
+  while (!screen.empty() && screen.back().empty()) screen.pop_back();
+  return screen;
+}
+
+// ---------------------------------------------------------------------------
+// Sessions, as the documents show them.
+
+TEST(Documentation, ReadmeSessionRunsAsShown) {
+  const Lines session = block_starting(readme_blocks(), "ORVI ver X");
+  ASSERT_FALSE(session.empty());
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("letter.txt"), sample_letter());
+  const auto r = orvi_test::run_piped({orvi_test::orvi_binary(), "letter.txt"},
+                                      keys_of_transcript(session), dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(without_bells(r.console), joined(session));
+  // The new letter is what the last HT typed, up to the next prompt.
+  Lines last_typeout;
+  for (std::size_t i = session.size(); i-- > 0;) {
+    if (session[i] == "*HT$$") {
+      for (std::size_t j = i + 1; j < session.size() && !starts_with(session[j], "*"); ++j) {
+        last_typeout.push_back(session[j]);
+      }
+      break;
+    }
+  }
+  ASSERT_FALSE(last_typeout.empty());
+  EXPECT_EQ(orvi_test::read_file(dir.file("letter.txt")), crlf_lines(last_typeout));
+  EXPECT_EQ(orvi_test::read_file(dir.file("letter.bak")), sample_letter());
+}
+
+TEST(Documentation, ManualSessionRunsAsShown) {
+  const Lines block = block_starting(manual_blocks(), "$ orvi letter.txt");
+  ASSERT_GT(block.size(), 1u);
+  const Lines session(block.begin() + 1, block.end());
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("letter.txt"), sample_letter());
+  const auto r = orvi_test::run_piped({orvi_test::orvi_binary(), "letter.txt"},
+                                      keys_of_transcript(session), dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(without_bells(r.console), joined(session));
+  EXPECT_EQ(
+      orvi_test::read_file(dir.file("letter.txt")),
+      replaced_first(replaced_first(sample_letter(), "Dear", "My dear"), "next week", "soon"));
+  EXPECT_EQ(orvi_test::read_file(dir.file("letter.bak")), sample_letter());
+}
+
+// Typed at a terminal: "SSir$IHello wrold", four rubouts, "orld" and ^U;
+// then "T$$", and Ctrl-C at the next prompt. The block ends with the
+// shell's prompt after the editor's "*".
+TEST(Documentation, ReadmeRuboutExampleShowsWhatTheTerminalShows) {
+  Lines shown = block_starting(readme_blocks(), "*SSir$IHello world^U");
+  ASSERT_FALSE(shown.empty());
+  ASSERT_EQ(shown.back(), "*$");
+  shown.back() = "*";
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("letter.txt"), sample_letter());
+  orvi_test::PtySession pty({orvi_test::orvi_binary(), "letter.txt"}, dir.path());
+  ASSERT_TRUE(pty.wait_for("*"));
+  pty.send("SSir\x1bIHello wrold\x7f\x7f\x7f\x7forld\x15");
+  ASSERT_TRUE(pty.wait_for("^U"));
+  ASSERT_TRUE(pty.wait_until_awaiting_key());
+  pty.send("T\x1b\x1b");
+  ASSERT_TRUE(pty.wait_for("Dear Sir,\r\n*"));
+  ASSERT_TRUE(pty.wait_until_awaiting_key());
+  pty.send("\x03");
+  const auto r = pty.wait_exit();
+  EXPECT_EQ(r.status, 0);
+  Lines expected = {block_starting(readme_blocks(), "ORVI ver X")[0]};
+  expected.insert(expected.end(), shown.begin(), shown.end());
+  EXPECT_EQ(rendered(r.console), expected);
+  EXPECT_EQ(orvi_test::read_tree(dir.path()),
+            orvi_test::FileTree({{"letter.txt", sample_letter()}}));
+}
+
+// ---------------------------------------------------------------------------
+// Scripts.
+
+// Every `printf ... | orvi FILE` line of both documents, on the file it
+// names.
+TEST(Documentation, EveryPipedExampleDoesWhatItSays) {
+  Lines commands = lines_starting(readme_blocks(), "printf '");
+  for (const auto& line : lines_starting(manual_blocks(), "printf '")) commands.push_back(line);
+  int letters = 0, notes = 0;
+  for (const auto& command : commands) {
+    orvi_test::TempDir dir;
+    const bool letter = command.find("| orvi letter.txt") != std::string::npos;
+    const bool note = command.find("| orvi notes.txt") != std::string::npos;
+    ASSERT_TRUE(letter || note) << "an example on a file this test does not know: " << command;
+    const std::string before = letter ? sample_letter() : notes_of_pages();
+    const std::string name = letter ? "letter.txt" : "notes.txt";
+    orvi_test::write_file(dir.file(name), before);
+    const auto r = run_shell(command, dir.path());
+    EXPECT_EQ(r.status, 0) << command;
+    const std::string after = orvi_test::read_file(dir.file(name));
+    if (letter) {
+      ++letters;
+      EXPECT_EQ(after, replaced_first(before, "Dear", "My dear")) << command;
+    } else {
+      ++notes;
+      EXPECT_EQ(after, replaced_ignoring_case(before, "colour", "color")) << command;
+      EXPECT_NE(r.console.find("?SRH, Search failure 'colour'"), std::string::npos) << command;
+    }
+    EXPECT_EQ(orvi_test::read_file(dir.file(letter ? "letter.bak" : "notes.bak")), before);
+  }
+  EXPECT_GT(letters, 0);
+  EXPECT_GT(notes, 0);
+}
+
+// An iteration without a count stops after 32766 passes, silently; the
+// script run again does the rest.
+TEST(Documentation, ReplacingEverywhereStopsAfter32766Passes) {
+  const Lines commands = lines_starting(readme_blocks(), "printf '<FNcolour");
+  ASSERT_EQ(commands.size(), 1u);
+  orvi_test::TempDir dir;
+  std::string many;
+  for (int i = 0; i < 32768; ++i) many += "colour " + std::to_string(i) + "\r\n";
+  orvi_test::write_file(dir.file("notes.txt"), many);
+  const auto first = run_shell(commands[0], dir.path());
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.console.find("?SRH"), std::string::npos);
+  EXPECT_EQ(count_of(orvi_test::read_file(dir.file("notes.txt")), "colour"), 32768u - 32766u);
+  const auto second = run_shell(commands[0], dir.path());
+  EXPECT_EQ(second.status, 0);
+  EXPECT_NE(second.console.find("?SRH, Search failure 'colour'"), std::string::npos);
+  EXPECT_EQ(orvi_test::read_file(dir.file("notes.txt")),
+            replaced_ignoring_case(many, "colour", "color"));
+}
+
+// The loop over many files edits each and names the one it could not.
+TEST(Documentation, ManualBatchLoopEditsEveryFileAndNamesFailures) {
+  const Lines loop = block_starting(manual_blocks(), "script=");
+  ASSERT_FALSE(loop.empty());
+  orvi_test::TempDir dir;
+  const std::string a = "a colour\r\n", b = notes_of_pages(), odd = "odd colour\r\n";
+  orvi_test::write_file(dir.file("a.txt"), a);
+  orvi_test::write_file(dir.file("b.txt"), b);
+  orvi_test::write_file(dir.file("x=y.txt"), odd);
+  const auto r = run_shell(joined(loop), dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.console, "x=y.txt: not edited\n");
+  EXPECT_EQ(orvi_test::read_tree(dir.path()),
+            orvi_test::FileTree({{"a.txt", replaced_ignoring_case(a, "colour", "color")},
+                                 {"a.bak", a},
+                                 {"b.txt", replaced_ignoring_case(b, "colour", "color")},
+                                 {"b.bak", b},
+                                 {"x=y.txt", odd}}));
+}
+
+// ---------------------------------------------------------------------------
+// Names and files.
+
+// A name with "=" is split at its first "=", so no file "x" is made and
+// "x=y.txt" stays as it was; a link is replaced by a plain file at the
+// final rename; the README's way works.
+TEST(Documentation, NameWithEqualsIsEditedOnlyIntoAnotherName) {
+  const Lines commands = lines_starting(readme_blocks(), "orvi new.txt=x=y.txt");
+  ASSERT_EQ(commands.size(), 1u);
+  const std::string text = "hello\r\n";
+  const std::string keys =
+      "IA\x1b\x1b"
+      "EX\x1b\x1b";
+  struct Case {
+    std::string command;
+    int status;
+    std::string edited;  ///< x=y.txt afterwards
+  };
+  const std::vector<Case> cases = {
+      {"orvi x=y.txt", 1, text},
+      {"orvi ./x=y.txt", 1, text},
+      {"ln -s x=y.txt link.txt && orvi link.txt && test ! -L link.txt && test -f link.txt", 0,
+       text},
+      {commands[0], 0, "A" + text},
+  };
+  for (const auto& c : cases) {
+    orvi_test::TempDir dir;
+    orvi_test::write_file(dir.file("x=y.txt"), text);
+    const auto r = run_shell(c.command, dir.path(), keys);
+    EXPECT_EQ(r.status, c.status) << c.command;
+    EXPECT_EQ(orvi_test::read_file(dir.file("x=y.txt")), c.edited) << c.command;
+    EXPECT_FALSE(orvi_test::file_exists(dir.file("x"))) << c.command;
+    EXPECT_FALSE(orvi_test::file_exists(dir.file("new.txt"))) << c.command;
+  }
+}
+
+TEST(Documentation, DirectoryOrUnreadableFileIsNotFound) {
+  orvi_test::TempDir dir;
+  ::mkdir(dir.file("folder").c_str(), 0755);
+  orvi_test::write_file(dir.file("secret.txt"), "x\r\n");
+  ::chmod(dir.file("secret.txt").c_str(), 0);
+  std::vector<std::string> names = {"folder"};
+  // Whoever may read every file cannot be shown an unreadable one.
+  if (::access(dir.file("secret.txt").c_str(), R_OK) != 0) names.push_back("secret.txt");
+  for (const auto& name : names) {
+    const auto r = orvi_test::run_piped({orvi_test::orvi_binary(), name}, "", dir.path());
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_NE(r.console.find("?FNF, File not found '"), std::string::npos) << name;
+  }
+  ::chmod(dir.file("secret.txt").c_str(), 0600);
+}
+
+// ---------------------------------------------------------------------------
+// The editor for git, and the ways out of an edit.
+
+// EF before any page is written leaves the file empty, however many pages
+// it has; after P it keeps the pages written.
+TEST(Documentation, EfLeavesOutEveryPageNotYetWritten) {
+  const std::string text = notes_of_pages();
+  const std::string first_page = text.substr(0, text.find('\f') + 1);
+  struct Case {
+    const char* keys;
+    std::string after;
+  };
+  const std::vector<Case> cases = {
+      {"EF\x1b\x1b", ""},
+      {"SColour\x1b"
+       "EF\x1b\x1b",
+       ""},
+      {"P\x1b\x1b"
+       "EF\x1b\x1b",
+       first_page},
+  };
+  for (const auto& c : cases) {
+    orvi_test::TempDir dir;
+    orvi_test::write_file(dir.file("notes.txt"), text);
+    const auto r =
+        orvi_test::run_piped({orvi_test::orvi_binary(), "notes.txt"}, c.keys, dir.path());
+    EXPECT_EQ(r.status, 0) << c.keys;
+    EXPECT_EQ(orvi_test::read_file(dir.file("notes.txt")), c.after) << c.keys;
+    EXPECT_EQ(orvi_test::read_file(dir.file("notes.bak")), text) << c.keys;
+  }
+}
+
+bool have_git() { return run_shell("git --version", "/").status == 0; }
+
+// A home with the documents' git set-up, and a repository with three
+// commits on main and one on a branch; the keys come from standard input.
+std::string git_setup(const std::string& configure) {
+  return "export HOME=\"$PWD\" GIT_CONFIG_NOSYSTEM=1\n"
+         "export GIT_AUTHOR_NAME=a GIT_AUTHOR_EMAIL=a@example.net\n"
+         "export GIT_COMMITTER_NAME=a GIT_COMMITTER_EMAIL=a@example.net\n" +
+         configure +
+         "\n"
+         "[ $? = 0 ] || exit 98\n"
+         "git init -q -b main repo && cd repo || exit 99\n"
+         "echo 1 >f && git add f && git commit -qm first || exit 99\n"
+         "echo 2 >f && git commit -qam second && git branch side || exit 99\n"
+         "echo 3 >g && git add g && git commit -qm third || exit 99\n"
+         "git checkout -q side && echo 4 >h && git add h && git commit -qm fourth || exit 99\n"
+         "git checkout -q main && echo 5 >f && git add f || exit 99\n";
+}
+
+// Ctrl-C (here the command ^C, which abandons the edit the same way) stops
+// only a plain commit; EF stops every one; EX keeps what was written.
+TEST(Documentation, GitEditorStopsAsTheDocumentsSay) {
+  if (!have_git()) GTEST_SKIP() << "git is not installed";
+  const Lines configure = lines_starting(readme_blocks(), "git config --global core.editor");
+  ASSERT_EQ(configure.size(), 1u);
+  EXPECT_EQ(lines_starting(manual_blocks(), "git config --global core.editor orvi"),
+            Lines{"git config --global core.editor orvi"});
+  const std::string abandon = "^C\x1b\x1b", empty = "EF\x1b\x1b";
+  struct Case {
+    const char* name;
+    std::string git;
+    std::string keys;
+    bool goes_on;
+  };
+  const std::vector<Case> cases = {
+      {"commit, Ctrl-C", "git commit", abandon, false},
+      {"commit, EF", "git commit", empty, false},
+      {"commit, EX", "git commit",
+       "IA message\r\x1b\x1b"
+       "EX\x1b\x1b",
+       true},
+      {"amend, Ctrl-C", "git commit --amend", abandon, true},
+      {"amend, EF", "git commit --amend", empty, false},
+      {"merge, Ctrl-C", "git stash -q && git merge --edit --no-ff side", abandon, true},
+      {"merge, EF", "git stash -q && git merge --edit --no-ff side", empty, false},
+      {"rebase, Ctrl-C", "git stash -q && git rebase -i HEAD~2", abandon, true},
+      {"rebase, EF", "git stash -q && git rebase -i HEAD~2", empty, false},
+  };
+  for (const auto& c : cases) {
+    orvi_test::TempDir dir;
+    const std::string before = "git rev-parse HEAD >../before\n";
+    const auto r = run_shell(git_setup(configure[0]) + before + c.git +
+                                 "; echo $? >../status; git rev-parse HEAD >../after",
+                             dir.path(), c.keys);
+    ASSERT_EQ(r.status, 0) << c.name << r.console;
+    const bool went_on = orvi_test::read_file(dir.file("status")) == "0\n";
+    EXPECT_EQ(went_on, c.goes_on) << c.name << r.console;
+    const bool head_moved =
+        orvi_test::read_file(dir.file("before")) != orvi_test::read_file(dir.file("after"));
+    // A rebase that goes on with its list unchanged leaves the same commits.
+    const bool rebase = c.git.find("rebase") != std::string::npos;
+    EXPECT_EQ(head_moved, c.goes_on && !rebase) << c.name;
+    // The backup is left beside git's file.
+    if (c.keys.find("EX") != std::string::npos) {
+      EXPECT_TRUE(orvi_test::file_exists(dir.file("repo/.git/COMMIT_EDITMSG.BAK"))) << c.name;
+    }
+  }
+}
+
+}  // namespace
