@@ -1,6 +1,8 @@
 #include "console/read_command.h"
 
 #include "console/type_char.h"
+#include "core/char_columns.h"
+#include "core/utf8.h"
 
 namespace orvi {
 
@@ -27,31 +29,57 @@ int last_cr_at_or_below(const CommandBuffer& cmd, int from) {
   return 0;
 }
 
+// Kept keys count as waiting: they are discarded with the rest.
 void start(Console& console, CommandBuffer& cmd, unsigned char& last_stored) {
   cmd.clear();
   last_stored = 0;
+  console.discard_kept();
   while (console.key_waiting()) {
     if (console.read_key() < 0) break;
   }
   console.print("*");
 }
 
-// Removes the last stored character, with the erase string or the retype
-// of the line that the echo needs.
-void rub_out(Console& console, CommandBuffer& cmd) {
-  const int len = cmd.command_length;
-  const unsigned char c = cmd.command[len];
-  if (c == TAB || c == CR) {
-    if (c == TAB) console.print("\n");
+void erase_columns(Console& console, int columns) {
+  for (int i = 0; i < columns; ++i) console.print("\b \b");
+}
+
+// Erases the echo of the lone byte at position len: a tab or a carriage
+// return (by their low seven bits) by retyping the line, the rest by the
+// columns their echo took.
+void erase_byte(Console& console, const CommandBuffer& cmd, int len) {
+  const unsigned char ch = cmd.command[len] & 127;
+  if (ch == TAB || ch == CR) {
+    if (ch == TAB) console.print("\n");
     const int from = last_cr_at_or_below(cmd, len - 1) + 1;
     for (int i = from; i <= len - 1; ++i) type_char(console, cmd.command[i]);
-  } else if (c < 32 && c != ESC) {
-    console.print("\b \b\b \b");
+  } else if (ch == ESC) {
+    erase_columns(console, 1);
+  } else if (ch < 32 || ch == 127) {
+    erase_columns(console, 2);
   } else {
-    console.print("\b \b");
+    erase_columns(console, 1);
   }
-  cmd.command[len] = ESC;
-  cmd.command_length = len - 1;
+}
+
+// Removes the last stored character: the well-formed UTF-8 sequence that
+// ends at command_length, else one byte, with the erase string or the
+// retype of the line that its echo needs.
+void rub_out(Console& console, CommandBuffer& cmd) {
+  const int len = cmd.command_length;
+  const long start = utf8_sequence_start(cmd.command, 1, len, len);
+  int first = len;
+  if (start < 0) {
+    erase_byte(console, cmd, len);
+  } else {
+    first = static_cast<int>(start);
+    const unsigned char* s = cmd.command + first;
+    const int n = len - first + 1;
+    const bool c1_control = n == 2 && s[0] == 0xC2 && s[1] < 0xA0;  // shown as "B^x"
+    erase_columns(console, c1_control ? 3 : char_columns(utf8_code_point(s, n)));
+  }
+  for (int i = first; i <= len; ++i) cmd.command[i] = ESC;
+  cmd.command_length = first - 1;
 }
 
 // ^U cuts back to the carriage return that ended the previous line; returns
@@ -68,13 +96,28 @@ bool kill_line(Console& console, CommandBuffer& cmd) {
 
 }  // namespace
 
+namespace {
+
+// Keys that type_char's check reads are kept for as long as a command
+// string is being read.
+struct KeepingCheckedKeys {
+  explicit KeepingCheckedKeys(Console& c) : console(c) { console.keep_checked_keys = true; }
+  ~KeepingCheckedKeys() { console.keep_checked_keys = false; }
+  KeepingCheckedKeys(const KeepingCheckedKeys&) = delete;
+  KeepingCheckedKeys& operator=(const KeepingCheckedKeys&) = delete;
+  Console& console;
+};
+
+}  // namespace
+
 bool read_command(Console& console, CommandBuffer& cmd) {
+  const KeepingCheckedKeys keeping(console);
   unsigned char last_stored = 0;
   start(console, cmd, last_stored);
   for (;;) {
     const int k = console.read_key();
     if (k < 0) return false;
-    const unsigned char key = k & 127;
+    const unsigned char key = static_cast<unsigned char>(k);
     if (last_stored == ESC && key == ESC) {
       console.print("$\n");
       return true;

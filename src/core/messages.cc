@@ -1,9 +1,15 @@
 #include "core/messages.h"
 
+#include "core/visible_form.h"
+
 namespace orvi {
 
 std::string quote(const QuotedMessage& message, const std::string& text) {
   return message.before + text + message.after;
+}
+
+std::string quote_typed(const QuotedMessage& message, const std::string& typed) {
+  return quote(message, quoted_form(typed));
 }
 
 }  // namespace orvi

@@ -16,6 +16,11 @@ struct QuotedMessage {
 /// The message with `text` quoted in it, byte for byte (NULs included).
 std::string quote(const QuotedMessage& message, const std::string& text);
 
+/// The message with typed characters quoted in it as the console shows
+/// them (control characters in caret form, UTF-8 as text), so that no raw
+/// control byte reaches the terminal.
+std::string quote_typed(const QuotedMessage& message, const std::string& typed);
+
 // Start-up.
 inline constexpr char NO_FILE_FOR_INPUT[] = "?NFI, No file for input\n\a";
 inline constexpr QuotedMessage WHAT_DOES_IT_MEAN = {"? What does '", "' mean ?\n\a"};

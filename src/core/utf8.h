@@ -18,4 +18,13 @@ int utf8_sequence_length(const unsigned char* s, long available);
 /// byte k belongs to no such sequence. At most one sequence can cover a byte.
 long utf8_sequence_start(const unsigned char* s, long first, long last, long k);
 
+/// What the n bytes from s on (n >= 1) are on their way to: one whole
+/// well-formed sequence, the start of one that more bytes could complete,
+/// or neither.
+enum class Utf8Prefix { none, partial, complete };
+Utf8Prefix utf8_prefix(const unsigned char* s, int n);
+
+/// The code point of the well-formed sequence of n bytes at s.
+long utf8_code_point(const unsigned char* s, int n);
+
 }  // namespace orvi

@@ -21,11 +21,11 @@ bool search_arg_ok(Editor& editor) {
   return false;
 }
 
-// The string is shown as a C string: a NUL in it (a typed ^@) ends it.
+// The string is quoted as a C string: a NUL in it (a typed ^@) ends it.
 Step search_failure(Editor& editor, int start, int end) {
   const char* s = reinterpret_cast<const char*>(editor.command.command + start);
   const std::string message =
-      quote(SEARCH_FAILURE, std::string(s, std::find(s, s + (end - start), '\0')));
+      quote_typed(SEARCH_FAILURE, std::string(s, std::find(s, s + (end - start), '\0')));
   editor.console.print(message.data(), message.size());
   return Step::abandon;
 }

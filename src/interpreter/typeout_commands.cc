@@ -8,11 +8,13 @@ namespace orvi {
 
 namespace {
 
-// Types characters a to b; nothing when a > b.
+// Types characters a to b; nothing when a > b. Bytes still held at the end
+// are shown as a broken sequence.
 void type_range(Editor& editor, int a, int b) {
   for (int k = a; k <= b && !editor.console.typeout_suppressed; ++k) {
     type_char(editor.console, editor.buffer.text[k]);
   }
+  release_held_bytes(editor.console);
 }
 
 }  // namespace

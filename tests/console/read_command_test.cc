@@ -73,7 +73,7 @@ const Case kCases[] = {
     {"PlainEcho", "aB1=^A$$", "*aB1=^A$$\n", "aB1=\x01$"},
     {"EscEscOnEmptyLine", "$$", "*$$\n", "$"},
     {"EscInTheMiddle", "Sx$Iy$$", "*Sx$Iy$$\n", "Sx$Iy$"},
-    {"HighBitDropped", "\xe1\x9b\x9b", "*a$$\n", "a$"},
+    {"HighBytesAreStoredAsTyped", "\xe1\x9b\x9b$$", "*\xe1\x9b\x9b$$\n", "\xe1\x9b\x9b$"},
     {"ControlOIsStoredWhenNotTypedAhead", "a^Ob$$", "*a^Ob$$\n",
      "a\x0f"
      "b$"},
@@ -87,10 +87,7 @@ const Case kCases[] = {
     {"RuboutOfControls", "a\x01#\x1f#\x0f#\0#b$$"s,
      "*a^A\b \b\b \b^_\b \b\b \b^O\b \b\b \b^@\b \b\b \bb$$\n", "ab$"},
     {"RuboutOfTypedLineFeed", "a\n#b$$", "*a\n\b \b\b \bb$$\n", "ab$"},
-    {"BackspaceIsRubout",
-     "ab\b\x88\xff"
-     "c$$",
-     "*ab\b \b\b \b\n*c$$\n", "c$"},
+    {"BackspaceIsRubout", "ab\bc$$", "*ab\b \bc$$\n", "ac$"},
 
     // Enter, then rubouts: the line feed goes first, then the CR with the
     // retype of the line it ended.
@@ -129,13 +126,29 @@ const Case kCases[] = {
     {"TypeAheadDroppedAtCtrlURestart", "a!~x~$b$$", "*a^U\n*b$$\n", "b$"},
 
     // A key typed ahead while a CR, tab or lone line feed is echoed is read
-    // there and lost; just one.
-    {"KeyTypedAheadAtCrIsLost", "a\r~xb$$", "*a\nb$$\n", "a\r\nb$"},
-    {"OnlyOneKeyLostAtTab", "a\t~x~yb$$", "*a\tyb$$\n", "a\tyb$"},
-    {"KeyTypedAheadAtLoneLineFeedIsLost", "a\n~xb$$", "*a\nb$$\n", "a\nb$"},
+    // there and kept: the string gets every key, in order.
+    {"KeyTypedAheadAtCrIsKept", "a\r~xb$$", "*a\nxb$$\n", "a\r\nxb$"},
+    {"KeysTypedAheadAtTabAreKeptInOrder", "a\t~x~yb$$", "*a\txyb$$\n", "a\txyb$"},
+    {"KeyTypedAheadAtLoneLineFeedIsKept", "a\n~xb$$", "*a\nxb$$\n", "a\nxb$"},
     {"NoCheckAtLineFeedAfterCr", "a\r\n~xb$$", "*a\nxb$$\n", "a\r\n\nxb$"},
-    {"KeyTypedAheadAtCtrlUNewLineIsLost", "a\rb!~xc$$", "*a\nb^U\nc$$\n", "a\rc$"},
-    {"KeyTypedAheadAtRetypeIsLost", "x\ra\t#~yb$$", "*x\na\t\n\nab$$\n", "x\r\nab$"},
+    {"KeyTypedAheadAtCtrlUNewLineIsKept", "a\rb!~xc$$", "*a\nb^U\nxc$$\n", "a\rxc$"},
+    {"KeyTypedAheadAtRetypeIsKept", "x\ra\t#~yb$$", "*x\na\t\n\nayb$$\n", "x\r\nayb$"},
+    // Pasted lines and an ESC right after Enter arrive whole.
+    {"PastedLinesArriveWhole", "Ione\r~t~w~o\r~t~h~r~e~e$$", "*Ione\ntwo\nthree$$\n",
+     "Ione\r\ntwo\r\nthree$"},
+    {"EscEscRightAfterEnter", "IX\r~$~$", "*IX\n$$\n", "IX\r\n$"},
+    // A kept key is a key like any other: a kept rubout rubs out, a kept
+    // 0x8F is text, not ^O.
+    {"KeptRuboutRubsOut", "ab\r~#~#c$$", "*ab\n\b \b\b \babc$$\n", "abc$"},
+    {"KeptHighCtrlOIsText",
+     "a\r~\x8f"
+     "b$$",
+     "*a\n^Ob$$\n",
+     "a\r\n\x8f"
+     "b$"},
+    // A restart discards the kept keys: the retype's checks keep "!", "y"
+    // and "z"; the "!" restarts and the other two go.
+    {"KeptKeysAreDiscardedAtARestart", "\t\t\t\t#~!~y~zb$$", "*\t\t\t\t\n\t\t\t^U\n*b$$\n", "b$"},
 
     // ^O typed ahead there stops the echo for the rest of the string, also
     // across a restart; erase strings, prompts and the end still show.
@@ -143,18 +156,61 @@ const Case kCases[] = {
     {"CtrlOEchoOffAcrossRestart", "a\r~^O!!b$$", "*a\n^O\n\n*$\n", "b$"},
     {"CtrlOKeepsEraseStrings", "a\t~^Obc#$$", "*a\t^O\n\b \b$\n", "a\tb$"},
 
-    // Extended keys: a 0, then a byte handled like any key.
-    {"ExtendedKeyPrintable", "a\0Gb$$"s, "*a^@Gb$$\n", "a\0Gb$"s},
-    {"ExtendedKeyCr", "\0\x8d$$"s, "*^@\n$$\n", "\0\r\n$"s},
-    {"ExtendedKeyRubout",
+    // Keys of 128 and more are text, never rubout, ^U, ESC or CR, also
+    // after a 0; they echo by their low seven bits.
+    {"ZeroThenPrintable", "a\0Gb$$"s, "*a^@Gb$$\n", "a\0Gb$"s},
+    {"HighCrIsText", "\0\x8d$$"s, "*^@\n$$\n", "\0\x8d$"s},
+    {"HighRuboutIsText",
      "\0\xff"
      "a$$"s,
-     "*^@\b \b\b \ba$$\n", "a$"},
-    {"ExtendedKeyEsc", "\0\x9b\x9b"s, "*^@$$\n", "\0$"s},
-    {"ExtendedKeyCtrlU",
+     "*^@^\xbf"
+     "a$$\n",
+     "\0\xff"
+     "a$"s},
+    {"HighEscIsText", "\0\x9b\x9b$$"s, "*^@$$$$\n", "\0\x9b\x9b$"s},
+    {"HighCtrlUIsText",
      "\0\x95"
      "a$$"s,
-     "*^@^U\n*a$$\n", "a$"},
+     "*^@^Ua$$\n",
+     "\0\x95"
+     "a$"s},
+    {"HighBackspaceIsText", "a\x88$$", "*a^H$$\n", "a\x88$"},
+
+    // UTF-8 is echoed as it is, once its last byte is in; a C1 control as
+    // "B" and a caret form; a broken sequence byte by byte.
+    {"TwoByteCharacter", "caf\xc3\xa9$$", "*caf\xc3\xa9$$\n", "caf\xc3\xa9$"},
+    {"WideCharacter", "\xe5\x8a\xa8$$", "*\xe5\x8a\xa8$$\n", "\xe5\x8a\xa8$"},
+    {"CombiningMark", "e\xcc\x81$$", "*e\xcc\x81$$\n", "e\xcc\x81$"},
+    {"EncodedC1Control", "\xc2\x8d$$", "*B^M$$\n", "\xc2\x8d$"},
+    {"BrokenSequence",
+     "\xe5\x8a"
+     "A$$",
+     "*e\nA$$\n",
+     "\xe5\x8a"
+     "A$"},
+
+    // Rubout takes a whole character and erases the columns it took.
+    {"RuboutOfTwoByteCharacter", "caf\xc3\xa9#e$$", "*caf\xc3\xa9\b \be$$\n", "cafe$"},
+    {"RuboutOfWideCharacter", "\xe5\x8a\xa8#x$$", "*\xe5\x8a\xa8\b \b\b \bx$$\n", "x$"},
+    {"RuboutOfCombiningMark", "e\xcc\x81#x$$", "*e\xcc\x81x$$\n", "ex$"},
+    {"RuboutOfEncodedC1Control", "\xc2\x8d#x$$", "*B^M\b \b\b \b\b \bx$$\n", "x$"},
+    {"RuboutOfFourByteCharacter", "\xf0\x9f\x98\x80#x$$", "*\xf0\x9f\x98\x80\b \b\b \bx$$\n", "x$"},
+    // A lone byte is erased as it was echoed: held bytes are shown first.
+    {"RuboutOfHeldLeadByte", "\xc3#x$$", "*C\b \bx$$\n", "x$"},
+    {"RuboutOfCutSequence", "\xe5\x8a#x$$", "*e\n\b \b\b \bx$$\n", "\xe5x$"},
+    {"RuboutOfHighEsc", "a\x9b#b$$", "*a$\b \bb$$\n", "ab$"},
+    {"RuboutOfHighControl", "a\x81#b$$", "*a^A\b \b\b \bb$$\n", "ab$"},
+    {"RuboutOfHighPrintable", "a\xc1#b$$", "*aA\b \bb$$\n", "ab$"},
+    {"RuboutOfHighTabRetypes", "a\x89#b$$", "*a\t\nab$$\n", "ab$"},
+    {"RuboutOfHighCrRetypes", "x\ray\x8d#b$$", "*x\nay\nayb$$\n", "x\r\nayb$"},
+    // The retype and ^U show UTF-8 as typed; only the byte 13 is a CR there.
+    {"RetypeShowsUtf8", "\xc3\xa9\r##x$$", "*\xc3\xa9\n\b \b\b \b\xc3\xa9x$$\n", "\xc3\xa9x$"},
+    {"CtrlUKeepsUtf8Line", "\xc3\xa9\r\xe5\x8a\xa8!x$$", "*\xc3\xa9\n\xe5\x8a\xa8^U\nx$$\n",
+     "\xc3\xa9\rx$"},
+    {"CtrlUPassesAHighCr",
+     "a\rb\x8d"
+     "c!x$$",
+     "*a\nb\nc^U\nx$$\n", "a\rx$"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Keys, ReadCommand, ::testing::ValuesIn(kCases),

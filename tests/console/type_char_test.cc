@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 127 is a caret and the byte 191.
         VisibleForm{127, 0, "^\xbf", 191}, VisibleForm{255, 0, "^\xbf", 191},
         // The top bit is dropped.
-        VisibleForm{'a' + 128, 0, "a", 'a'}, VisibleForm{128, 0, "^@", '@'},
+        VisibleForm{'A' + 128, 0, "A", 'A'}, VisibleForm{128, 0, "^@", '@'},
         VisibleForm{1 + 128, 0, "^A", 'A'},
         // CR and tab.
         VisibleForm{13, 'x', "\n", 13}, VisibleForm{13 + 128, 'x', "\n", 13},
@@ -103,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(WaitingKeys, TypeCharKeyCheck,
                          ::testing::Values(KeyCheck{13, 0, "\x0f", "\n^O\n", true, 1},
                                            KeyCheck{9, 0, "\x0f", "\t^O\n", true, 1},
                                            KeyCheck{10, 'a', "\x0f", "\n^O\n", true, 1},
-                                           KeyCheck{13, 0, "\x8f", "\n^O\n", true, 1},
+                                           // Only 15 is ^O: 0x8F is read and lost.
+                                           KeyCheck{13, 0, "\x8f", "\n", false, 1},
                                            // Another key is read and lost; only one key is read.
                                            KeyCheck{13, 0, "x", "\n", false, 1},
                                            KeyCheck{9, 0, "x\x0f", "\t", false, 1},

@@ -72,7 +72,7 @@ std::vector<ScriptCase> script_cases() {
        "*IA$$\n*\nEX$$\n?ILL, Illegal command '\n'\n\a*", 1, untouched()},
       // Only a terminal's Ctrl-C interrupts; in a script byte 3 is a key.
       {"Byte3IsAnIllegalCommand", "\x03$$EX$$",
-       "*^C$$\n?ILL, Illegal command '\x03'\n\a*EX$$\n[Eof]\n", 0, replaced_by(kLetter)},
+       "*^C$$\n?ILL, Illegal command '^C'\n\a*EX$$\n[Eof]\n", 0, replaced_by(kLetter)},
       {"CaretCQuits", "IX$^C$$", "*IX$^C$$\n", 0, untouched()},
       {"CaretLowerCQuits", "IX$^c$$", "*IX$^c$$\n", 0, untouched()},
       {"CaretWithAnotherLetterIsIllegal", "^X$$EX$$",

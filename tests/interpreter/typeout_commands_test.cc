@@ -123,17 +123,17 @@ TEST_P(TypeoutCtrlO, StopsTheRestOfTheTypeout) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, TypeoutCtrlO,
-    testing::Values(CtrlOCase{"AfterTheFirstLine", THREE_LINES, "\x0f", "HT$", "one\n^O\n", 1},
-                    CtrlOCase{"TopBitSetCounts", THREE_LINES, "\x8f", "HT$", "one\n^O\n", 1},
-                    CtrlOCase{"AfterATab", "a\tb\r\nc", "\x0f", "HT$", "a\t^O\n", 1},
-                    // One key per new line: the first is lost, the second is the ^O.
-                    CtrlOCase{"OtherKeyIsDiscarded", THREE_LINES, "x\x0f", "HT$", "one\ntwo\n^O\n",
-                              2},
-                    CtrlOCase{"NoKeyReadWithoutANewLine", "abc", "\x0f", "HT$", "abc", 0},
-                    // The rest of the command string types nothing, but its messages
-                    // are still printed.
-                    CtrlOCase{"LaterTypeoutsSuppressed", THREE_LINES, "\x0f", "HTHT0V99C$",
-                              "one\n^O\n?POP, pointer off page\n\a", 1}),
+    testing::Values(
+        CtrlOCase{"AfterTheFirstLine", THREE_LINES, "\x0f", "HT$", "one\n^O\n", 1},
+        CtrlOCase{"OnlyFifteenIsCtrlO", THREE_LINES, "\x8f\x8f\x8f", "HT$", "one\ntwo\nthree", 2},
+        CtrlOCase{"AfterATab", "a\tb\r\nc", "\x0f", "HT$", "a\t^O\n", 1},
+        // One key per new line: the first is lost, the second is the ^O.
+        CtrlOCase{"OtherKeyIsDiscarded", THREE_LINES, "x\x0f", "HT$", "one\ntwo\n^O\n", 2},
+        CtrlOCase{"NoKeyReadWithoutANewLine", "abc", "\x0f", "HT$", "abc", 0},
+        // The rest of the command string types nothing, but its messages
+        // are still printed.
+        CtrlOCase{"LaterTypeoutsSuppressed", THREE_LINES, "\x0f", "HTHT0V99C$",
+                  "one\n^O\n?POP, pointer off page\n\a", 1}),
     [](const testing::TestParamInfo<CtrlOCase>& info) { return std::string(info.param.name); });
 
 // The next command string types out again.
