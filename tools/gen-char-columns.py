@@ -87,11 +87,24 @@ def columns_from_files(ucd_dir):
     return version, [column_count(gc[cp], eaw[cp]) for cp in range(LAST_CODE_POINT + 1)]
 
 
+# The East Asian Width of unassigned code points, as the @missing lines of
+# EastAsianWidth.txt give it: W in these ranges, N elsewhere.
+UNASSIGNED_WIDE = [(0x3400, 0x4DBF), (0x4E00, 0x9FFF), (0xF900, 0xFAFF), (0x20000, 0x2FFFD),
+                   (0x30000, 0x3FFFD)]
+
+
 def columns_from_python():
     import unicodedata
+
+    def width(cp):
+        # The interpreter's data does not give unassigned code points their
+        # default width.
+        if unicodedata.category(chr(cp)) == "Cn":
+            return "W" if any(lo <= cp <= hi for lo, hi in UNASSIGNED_WIDE) else "N"
+        return unicodedata.east_asian_width(chr(cp))
+
     columns = [
-        column_count(unicodedata.category(chr(cp)), unicodedata.east_asian_width(chr(cp)))
-        for cp in range(LAST_CODE_POINT + 1)
+        column_count(unicodedata.category(chr(cp)), width(cp)) for cp in range(LAST_CODE_POINT + 1)
     ]
     return unicodedata.unidata_version, columns
 

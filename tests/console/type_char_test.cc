@@ -140,4 +140,106 @@ TEST(TypeChar, SuppressionStopsAllTypeout) {
   EXPECT_EQ(t.keyboard.keys_read(), 2u);
 }
 
+// UTF-8: bytes are held while they can still become a well-formed
+// sequence; a complete one shows as it is, a broken or cut one byte by byte
+// by the low seven bits.
+struct Held {
+  const char* name;
+  std::string bytes;
+  bool release;  // the held bytes are released at the end
+  std::string shown;
+  unsigned char last_typed_after;
+  int held_after;
+};
+
+void PrintTo(const Held& h, std::ostream* os) { *os << h.name; }
+
+class TypeCharUtf8 : public ::testing::TestWithParam<Held> {};
+
+TEST_P(TypeCharUtf8, HoldsBytesUntilTheyFormACharacterOrCannot) {
+  const Held& h = GetParam();
+  Fixture t;
+  t.console.last_typed = 'x';
+  for (unsigned char c : h.bytes) orvi::type_char(t.console, c);
+  if (h.release) orvi::release_held_bytes(t.console);
+  EXPECT_EQ(t.shown(), h.shown);
+  EXPECT_EQ(t.console.last_typed, h.last_typed_after);
+  EXPECT_EQ(t.console.held.count, h.held_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, TypeCharUtf8,
+    ::testing::Values(
+        Held{"TwoBytes", "\xc3\xa9", false, "\xc3\xa9", 0xa9, 0},
+        Held{"NoBreakSpace", "\xc2\xa0", false, "\xc2\xa0", 0xa0, 0},
+        Held{"ThreeBytesWide", "\xe5\x8a\xa8", false, "\xe5\x8a\xa8", 0xa8, 0},
+        Held{"FourBytes", "\xf0\x9f\x98\x80", false, "\xf0\x9f\x98\x80", 0x80, 0},
+        Held{"CombiningMark", "e\xcc\x81", false, "e\xcc\x81", 0x81, 0},
+        // The last byte of a character is no carriage return: a line feed
+        // after U+014D still shows.
+        Held{"LineFeedAfterACharacterEndingIn8D", "\xc5\x8d\n", false, "\xc5\x8d\n", 10, 0},
+        // Encoded C1 controls: "B" and a caret form.
+        Held{"C1First", "\xc2\x80", false, "B^@", '@', 0},
+        Held{"C1CarriageReturn", "\xc2\x8d", false, "B^M", 'M', 0},
+        Held{"C1Escape", "\xc2\x9b", false, "B^[", '[', 0},
+        Held{"C1Last", "\xc2\x9f", false, "B^_", '_', 0},
+        // Held: nothing shows yet.
+        Held{"LeadByteHeld", "\xc3", false, "", 'x', 1},
+        Held{"TwoOfThreeHeld", "\xe5\x8a", false, "", 'x', 2},
+        Held{"ThreeOfFourHeld", "\xf0\x9f\x98", false, "", 'x', 3},
+        // Released at the end: one by one, by the low seven bits.
+        Held{"LeadByteReleased", "\xc3", true, "C", 'C', 0},
+        Held{"CutReleased", "\xe5\x8a", true, "e\n", 10, 0},
+        Held{"CutFourReleased", "\xf0\x9f\x98", true, "p^_^X", 'X', 0},
+        // Broken by the next byte, which is then taken on its own.
+        Held{"BrokenByALetter",
+             "\xe5\x8a"
+             "A",
+             false, "e\nA", 'A', 0},
+        Held{"BrokenByALeadByte", "\xc3\xc3\xa9", false, "C\xc3\xa9", 0xa9, 0},
+        Held{"BrokenByACarriageReturn", "\xc3\r\n", false, "C\n", 10, 0},
+        Held{"Overlong", "\xc0\x80", false, "@^@", '@', 0},
+        Held{"Surrogate", "\xed\xa0\x80", false, "m ^@", '@', 0},
+        Held{"LoneContinuationBytes", "\x81\x9b\x8d\xff", false, "^A$\n^\xbf", 191, 0}),
+    [](const ::testing::TestParamInfo<Held>& info) { return std::string(info.param.name); });
+
+// Held bytes are shown before anything is printed directly.
+TEST(TypeCharUtf8Release, DirectPrintShowsTheHeldBytesFirst) {
+  Fixture t;
+  orvi::type_char(t.console, 0xe5);
+  orvi::type_char(t.console, 0x8a);
+  t.console.print("*");
+  EXPECT_EQ(t.shown(), "e\n*");
+  EXPECT_EQ(t.console.held.count, 0);
+}
+
+// Held bytes are not shown, nor checked for a key, while they are held;
+// shown broken, a new line among them is checked like any other.
+TEST(TypeCharUtf8Release, KeyCheckRunsWhenABrokenByteShowsANewLine) {
+  Fixture t("\x0f", 1);
+  orvi::type_char(t.console, 0xe5);
+  orvi::type_char(t.console, 0x8a);
+  EXPECT_EQ(t.keyboard.keys_read(), 0u);
+  orvi::type_char(t.console, 'z');
+  EXPECT_EQ(t.shown(), "e\n^O\n");
+  EXPECT_TRUE(t.console.typeout_suppressed);
+  EXPECT_EQ(t.keyboard.keys_read(), 1u);
+}
+
+// While a command string is read, a key the check reads is kept, in order,
+// and read next; ^O is still taken by the check.
+TEST(TypeCharKeptKeys, KeysReadByTheCheckAreKeptWhileACommandIsRead) {
+  Fixture t("ab\x0f", 3);
+  t.console.keep_checked_keys = true;
+  orvi::type_char(t.console, '\r');
+  orvi::type_char(t.console, '\t');
+  EXPECT_EQ(t.keyboard.keys_read(), 2u);
+  EXPECT_TRUE(t.console.key_waiting());
+  EXPECT_EQ(t.console.read_key(), 'a');
+  EXPECT_EQ(t.console.read_key(), 'b');
+  orvi::type_char(t.console, '\r');
+  EXPECT_TRUE(t.console.typeout_suppressed);
+  EXPECT_EQ(t.shown(), "\n\t\n^O\n");
+}
+
 }  // namespace

@@ -6,8 +6,15 @@
 
 namespace {
 
+using orvi::utf8_code_point;
+using orvi::utf8_prefix;
 using orvi::utf8_sequence_length;
 using orvi::utf8_sequence_start;
+using orvi::Utf8Prefix;
+
+const unsigned char* bytes_of(const std::string& s) {
+  return reinterpret_cast<const unsigned char*>(s.data());
+}
 
 long length_of(const std::string& bytes) {
   return utf8_sequence_length(reinterpret_cast<const unsigned char*>(bytes.data()),
@@ -55,6 +62,59 @@ TEST(Utf8, SequenceStartFindsTheCoveringSequenceWithinTheRange) {
   EXPECT_EQ(utf8_sequence_start(s, 1, 5, 4), -1);
   // Starting inside a sequence, its continuation bytes belong to none.
   EXPECT_EQ(utf8_sequence_start(s, 3, 8, 3), -1);
+}
+
+TEST(Utf8, PrefixTellsWhatTheBytesAreOnTheirWayTo) {
+  struct Case {
+    std::string bytes;
+    Utf8Prefix prefix;
+  } cases[] = {
+      {"A", Utf8Prefix::none},
+      {"\x80", Utf8Prefix::none},  // a continuation byte leads nothing
+      {"\xC1", Utf8Prefix::none},  // only ever overlong
+      {"\xF5", Utf8Prefix::none},  // never a lead byte
+      {"\xC3", Utf8Prefix::partial},
+      {"\xC3\xA9", Utf8Prefix::complete},
+      {"\xC3"
+       "A",
+       Utf8Prefix::none},
+      {"\xC3\xA9\x80", Utf8Prefix::none},  // longer than its lead allows
+      {"\xE0", Utf8Prefix::partial},
+      {"\xE0\x9F", Utf8Prefix::none},  // on the way to an overlong form
+      {"\xE0\xA0", Utf8Prefix::partial},
+      {"\xE5\x8A\xA8", Utf8Prefix::complete},
+      {"\xED\xA0", Utf8Prefix::none},  // on the way to a surrogate
+      {"\xF0\x9F\x98", Utf8Prefix::partial},
+      {"\xF0\x9F\x98\x80", Utf8Prefix::complete},
+      {"\xF0\x9F\x98"
+       "A",
+       Utf8Prefix::none},
+      {"\xF4\x90", Utf8Prefix::none},  // above U+10FFFF
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(utf8_prefix(bytes_of(c.bytes), static_cast<int>(c.bytes.size())), c.prefix)
+        << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(Utf8, CodePointOfAWellFormedSequence) {
+  struct Case {
+    std::string bytes;
+    long code_point;
+  } cases[] = {
+      {"\xC2\x80", 0x80},
+      {"\xC3\xA9", 0xE9},
+      {"\xDF\xBF", 0x7FF},
+      {"\xE0\xA0\x80", 0x800},
+      {"\xE5\x8A\xA8", 0x52A8},
+      {"\xEF\xBF\xBF", 0xFFFF},
+      {"\xF0\x9F\x98\x80", 0x1F600},
+      {"\xF4\x8F\xBF\xBF", 0x10FFFF},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(utf8_code_point(bytes_of(c.bytes), static_cast<int>(c.bytes.size())), c.code_point)
+        << testing::PrintToString(c.bytes);
+  }
 }
 
 }  // namespace

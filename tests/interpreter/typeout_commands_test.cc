@@ -47,6 +47,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "ab\x8d"
                     "cd",
                     0, "ab\n", PROCEED},
+        // UTF-8 shows as it is; bytes still held at the end of a typeout
+        // show by their low seven bits, so the next typeout starts afresh.
+        CommandCase{"HT_Utf8AsItIs", "caf\xc3\xa9 \xe5\x8a\xa8 e\xcc\x81", 0, "HT$",
+                    "caf\xc3\xa9 \xe5\x8a\xa8 e\xcc\x81", 0, "caf\xc3\xa9 \xe5\x8a\xa8 e\xcc\x81",
+                    PROCEED},
+        CommandCase{"HT_CutSequenceAtTheEnd", "ab\xe5\x8a", 0, "HT$", "ab\xe5\x8a", 0, "abe\n",
+                    PROCEED},
+        CommandCase{"T_HeldBytesShownAtTheEndOfEachTypeout", "\xc3\xa9", 1, "0TT$", "\xc3\xa9", 1,
+                    "C)", PROCEED},
+        CommandCase{"HT_C1Control",
+                    "a\xc2\x8d"
+                    "b",
+                    0, "HT$",
+                    "a\xc2\x8d"
+                    "b",
+                    0, "aB^Mb", PROCEED},
         // T backward: the scan starts at the second character before the
         // pointer.
         CommandCase{"T_0TUpToThePointer", AB_CD, 5, "0T$", AB_CD, 5, "c", PROCEED},
