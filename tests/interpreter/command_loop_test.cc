@@ -114,7 +114,7 @@ const Case kDispatch[] = {
     {"FAtTheEnd", 2, "F", ill("F$"), 2, Step::abandon},
     {"HWithWrongLetter", 2, "HX", ill("HX"), 2, Step::abandon},
     {"HWithWrongLetterFolded", 2, "hz", ill("HZ"), 2, Step::abandon},
-    {"HAtTheEnd", 2, "CH", ill("H\x1b"), 3, Step::abandon},
+    {"HAtTheEnd", 2, "CH", ill("H$"), 3, Step::abandon},
     {"SecondLetterOfAnotherCommand", 2, "FT", ill("FT"), 2, Step::abandon},
     {"SecondLetterIsNotSkipped", 2, "HCC", ill("HC"), 2, Step::abandon},
     {"EWithWrongLetter", 2, "CEQC", iec("Q"), 3, Step::abandon},

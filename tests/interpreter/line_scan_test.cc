@@ -300,6 +300,7 @@ TEST(LineScans, WithoutLoneLfOrUtf8DoWhatTheyDidBefore) {
       for (int k = a; k < b; ++k) {
         orvi::type_char(reference.console(), static_cast<unsigned char>(t[k]));
       }
+      orvi::release_held_bytes(reference.console());  // as every typeout ends
       want_shown = reference.transcript().substr(before);
     }
     const std::size_t before = h.transcript().size();
