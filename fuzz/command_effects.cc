@@ -56,7 +56,8 @@ class EffectCheck {
         z0_(before.z),
         t0_(before.text),
         arg_(editor.argument.arg),
-        given_(editor.argument.arg_given) {}
+        given_(editor.argument.arg_given),
+        input_ended_(editor.pages.input.at_eof) {}
 
   std::string run() {
     if (command_ == nullptr) {
@@ -108,6 +109,9 @@ class EffectCheck {
       case 'P':
         if (arg_ < 1) {
           abandons_unchanged();
+        } else if (z0_ == 0) {
+          continues();
+          unchanged();
         } else {
           continues();
           expect(b_.pointer == 0, "P leaves the pointer at 0");
@@ -115,7 +119,8 @@ class EffectCheck {
         break;
       case 'E':
         if (c.second == 'X') {
-          expect(step_ == Step::end_edit && b_.z == 0, "EX ends the edit with the buffer written");
+          expect(step_ == Step::end_edit && b_.z == 0 && input_ended_,
+                 "EX ends the edit with the buffer and the rest of the input written");
         } else {
           expect(step_ == Step::end_edit, "EF ends the edit");
           unchanged();
@@ -457,6 +462,7 @@ class EffectCheck {
   const std::string& t0_;
   const int arg_;
   const bool given_;
+  const bool input_ended_;  ///< the end-of-file indicator after the command
   std::string failure_;
 };
 

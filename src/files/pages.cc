@@ -135,6 +135,10 @@ void write_page(TextBuffer& buffer, Pages& pages, Console& console) {
     console.print(END_OF_FILE_WRITTEN);
     return;
   }
+  read_next_page(buffer, pages, console);
+}
+
+void read_next_page(TextBuffer& buffer, Pages& pages, Console& console) {
   read_page(buffer, pages, console);
   if (buffer.z > 0 && buffer.text[buffer.z] == FF) console.print(PAGE_WRITTEN);
 }

@@ -23,6 +23,10 @@ struct Pages {
 /// none) and the bytes after the cut are read again as the next page.
 void read_page(TextBuffer& buffer, Pages& pages, Console& console);
 
+/// Reads the next page into an empty buffer, as write_page does after
+/// writing: prints "[Page]" when the new page ends with a form feed.
+void read_next_page(TextBuffer& buffer, Pages& pages, Console& console);
+
 /// Writes characters 1 to z, empties the buffer and reads the next page,
 /// printing "[Eof]" when the input had already ended, or "[Page]" when the
 /// new page ends with a form feed. Called only with z > 0.

@@ -27,9 +27,20 @@ Step write_pages(Editor& editor) {
 }
 
 // EX copies the buffer and the rest of the input to the output; EF leaves
-// both out. An empty buffer counts as the end of the input.
+// both out. A buffer emptied before the end of the input (its page deleted)
+// does not end the copy: the next page is read and the copy goes on, so
+// only that page's text is gone. On return the buffer is empty and the
+// input at its end.
 Step end_copying_rest(Editor& editor) {
-  while (editor.buffer.z != 0) write_page(editor.buffer, editor.pages, editor.console);
+  for (;;) {
+    if (editor.buffer.z != 0) {
+      write_page(editor.buffer, editor.pages, editor.console);
+    } else if (editor.pages.input.at_eof) {
+      break;
+    } else {
+      read_next_page(editor.buffer, editor.pages, editor.console);
+    }
+  }
   return Step::end_edit;
 }
 

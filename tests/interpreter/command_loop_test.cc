@@ -147,6 +147,8 @@ const Case kIteration[] = {
     {"ZeroAllowsASecondOpen", 2, "0<C0<C>", BNI, 4, Step::abandon},
     {"ZeroThenCountedIteration", 2, "0<C2<C>", "", 5, Step::proceed},
     {"PdoAfterTheCommandsRan", 2, "2<C3<C>", PDO, 3, Step::abandon},
+    // 40000 wraps to a negative count, which is an open iteration all the same.
+    {"PdoWhenTheCountWrappedNegative", 2, "40000<C<C>", PDO, 3, Step::abandon},
     {"BniAfterTheCommandsRan", 2, "C>C", BNI, 3, Step::abandon},
     {"BniAlone", 2, ">", BNI, 2, Step::abandon},
     {"UtcAfterTheCommandsRan", 2, "2<C", UTC, 3, Step::proceed},
@@ -237,7 +239,13 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"Exit", "EX", "[Page]\n[Eof]\n", "one\ftwo\fthree", "", 0, Step::end_edit},
         PageCase{"ExitLowerCase", "Pex", "[Page]\n[Eof]\n", "one\ftwo\fthree", "", 0,
                  Step::end_edit},
-        PageCase{"ExitWithEmptyBufferWritesNothingMore", "HKEX", "", "", "", 0, Step::end_edit},
+        // An emptied page is no end of the input: EX goes on with the pages
+        // after it. Only at the end of the input does an empty buffer end EX.
+        PageCase{"ExitAfterEmptyingAPageKeepsTheLaterPages", "HKEX", "[Page]\n[Eof]\n",
+                 "two\fthree", "", 0, Step::end_edit},
+        PageCase{"ExitAfterEmptyingTheLastPageWritesNothingMore", "2PHKEX", "[Page]\n",
+                 "one\ftwo\f", "", 0, Step::end_edit},
+        PageCase{"WriteOnAnEmptiedPageDoesNothing", "HKPA", "", "", "two\f", 0, Step::proceed},
         PageCase{"ExitAfterTheEnd", "3PEX", "[Page]\n[Eof]\n", "one\ftwo\fthree", "", 0,
                  Step::end_edit},
         PageCase{"ExitStopsTheString", "EXQ", "[Page]\n[Eof]\n", "one\ftwo\fthree", "", 0,
