@@ -107,3 +107,38 @@ TEST(EditingPages, EditsOnTwoPagesReachTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Four pages ended by form feeds. On page 2, HK and then EX remove that
+// page's text only: the pages after it are still copied. EF after HK
+// leaves them out.
+TEST(EditingPages, ExAfterEmptyingAPageKeepsTheLaterPages) {
+  struct Case {
+    const char* keys;
+    std::string text_after;
+    std::string transcript;
+  };
+  const std::string pages[] = {"page one\r\n\f", "page two\r\n\f", "page three\r\n\f",
+                               "page four\r\n"};
+  const std::string text = pages[0] + pages[1] + pages[2] + pages[3];
+  const Case cases[] = {
+      {"P$$HK$$EX$$", pages[0] + pages[2] + pages[3],
+       "*P$$\n[Page]\n*HK$$\n*EX$$\n[Page]\n[Eof]\n"},
+      {"P$$HK$$EF$$", pages[0], "*P$$\n[Page]\n*HK$$\n*EF$$\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    orvi_test::TempDir dir;
+    orvi_test::write_file(dir.file("pages.txt"), text);
+    const auto r =
+        orvi_test::run_piped({orvi_test::orvi_binary(), "pages.txt"}, esc(c.keys), dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.console, kBanner + c.transcript);
+    const std::map<std::string, std::string> after = {{"pages.txt", c.text_after},
+                                                      {"pages.bak", text}};
+    EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
+  }
+}
+
+}  // namespace
