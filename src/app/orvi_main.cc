@@ -68,9 +68,13 @@ int run_edit(const ShownNames& names, Platform& platform, Console& console, Sess
 
   const EditOutcome outcome = run_editor(session.editor);
 
-  // From here on the finish runs to its end: the signals stay held.
-  if (platform.handle_signals) hold_interrupt_signals();
+  // What may wait on another program without end (a console held up, an
+  // output that is a pipe) is done before the signals are held: a signal
+  // until then abandons the edit. From there on the finish runs to its end
+  // with the signals held.
   console.flush();
+  if (outcome == EditOutcome::ended) session.pages.output.flush();
+  if (platform.handle_signals) hold_interrupt_signals();
   if (platform.raw_terminal) restore_terminal();
   switch (outcome) {
     case EditOutcome::ended:

@@ -5,13 +5,22 @@
 namespace orvi {
 
 /// Descriptors 0, 1 and 2 that are closed are opened on /dev/null, so that
-/// no file the editor opens can take their place.
-void open_missing_standard_descriptors();
+/// no file the editor opens can take their place. Returns false when one of
+/// them is closed and /dev/null cannot be opened: the editor must then stop
+/// at once, printing nothing, as any text it printed could land in a file.
+bool open_missing_standard_descriptors();
 
-/// A console that has gone away must not stop an edit.
-void ignore_broken_pipes();
+/// SIGPIPE and SIGXFSZ are ignored: a console that has gone away does not
+/// stop an edit, and a write beyond the file-size limit fails (an output
+/// error) instead of ending the program with a partial output.
+void ignore_write_signals();
 
-/// Holds back Ctrl-C (SIGINT), SIGTERM and SIGHUP until released; once the
+/// The signals of a fault (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS,
+/// SIGABRT), however raised, restore the terminal and are raised again with
+/// their default action; the output stays for salvage.
+void install_fault_handlers();
+
+/// Holds back every signal that abandons the edit until released; once the
 /// finish has begun they stay held until the program exits.
 void hold_interrupt_signals();
 void release_interrupt_signals();
@@ -27,9 +36,12 @@ struct OutputToDelete {
   ino_t inode = 0;
 };
 
-/// From now on the three signals abandon the edit: the terminal is
-/// restored, the output deleted as told above, and the program exits with
-/// status 0.
+/// From now on every signal whose default action ends the program (but a
+/// fault's, SIGKILL and the ignored SIGPIPE and SIGXFSZ) abandons the edit:
+/// the terminal is restored, the output deleted as told above, the keys not
+/// taken are given back, and the program exits with status 0. A signal
+/// that was ignored when the program started (SIGHUP under nohup, SIGINT in
+/// a background job) stays ignored.
 void install_interrupt_handler(const OutputToDelete& output);
 
 }  // namespace orvi

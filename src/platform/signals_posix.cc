@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/signals.h"
+#include "platform/standard_keyboards.h"
 #include "platform/terminal.h"
 
 namespace orvi {
@@ -15,13 +16,56 @@ namespace {
 // Set before the handler is installed, never changed after.
 OutputToDelete output_to_delete;
 
+// The signals of a fault: the program cannot go on, and what it holds may
+// be wrong, so nothing is deleted.
+constexpr int FAULT_SIGNALS[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS, SIGABRT};
+
+// The signals other than a fault's whose default action ends the program,
+// and that a program may handle. SIGKILL cannot be handled; SIGPIPE and
+// SIGXFSZ are ignored. The real-time signals are added at run time, as the
+// C library keeps the first few for itself.
+constexpr int ENDING_SIGNALS[] = {
+    SIGHUP,    SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPROF, SIGXCPU, SIGVTALRM,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
+
 sigset_t interrupt_signals() {
   sigset_t set;
   sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGHUP);
+  for (int s : ENDING_SIGNALS) sigaddset(&set, s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&set, s);
   return set;
+}
+
+bool ignored_at_start(int signal) {
+  struct sigaction old = {};
+  return ::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
+}
+
+// Sets the handler of `signal`, unless the signal was ignored when the
+// program started (only this file changes dispositions, and each signal
+// once, so the disposition found is the one the program started with).
+void handle(int signal, void (*handler)(int), const sigset_t& mask, int flags) {
+  if (ignored_at_start(signal)) return;
+  struct sigaction sa = {};
+  sa.sa_handler = handler;
+  sa.sa_mask = mask;
+  sa.sa_flags = flags;
+  ::sigaction(signal, &sa, nullptr);
 }
 
 // Deletes the output only while its name is still the regular file this
@@ -35,27 +79,50 @@ void delete_output() {
   ::unlinkat(out.directory, out.name, 0);
 }
 
-// Only async-signal-safe calls: tcsetattr, fstatat, unlinkat, _exit.
+// Only async-signal-safe calls: tcsetattr, fstatat, unlinkat, lseek, _exit.
 extern "C" void on_interrupt(int) {
   restore_terminal();
   delete_output();
+  give_back_unread_keys();
   ::_exit(0);
+}
+
+// The handler was reset to the default action on entry and the signal is
+// not held (SA_RESETHAND, SA_NODEFER): raising it again ends the program
+// as the fault would have. A fault of the machine that returned here would
+// also fault again, with the default action.
+extern "C" void on_fault(int signal) {
+  restore_terminal();
+  ::raise(signal);
 }
 
 }  // namespace
 
-void open_missing_standard_descriptors() {
+bool open_missing_standard_descriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lower descriptors are open, so the lowest free one is fd itself.
     const int opened = ::open("/dev/null", O_RDWR);
-    if (opened >= 0 && opened != fd) {
-      ::dup2(opened, fd);
+    if (opened < 0) return false;
+    if (opened != fd) {
+      const int placed = ::dup2(opened, fd);
       ::close(opened);
+      if (placed != fd) return false;
     }
   }
+  return true;
 }
 
-void ignore_broken_pipes() { ::signal(SIGPIPE, SIG_IGN); }
+void ignore_write_signals() {
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
+}
+
+void install_fault_handlers() {
+  sigset_t none;
+  sigemptyset(&none);
+  for (int s : FAULT_SIGNALS) handle(s, on_fault, none, SA_RESETHAND | SA_NODEFER);
+}
 
 void hold_interrupt_signals() {
   const sigset_t set = interrupt_signals();
@@ -69,13 +136,9 @@ void release_interrupt_signals() {
 
 void install_interrupt_handler(const OutputToDelete& output) {
   output_to_delete = output;
-  struct sigaction sa = {};
-  sa.sa_handler = on_interrupt;
-  sa.sa_mask = interrupt_signals();
-  sa.sa_flags = 0;
-  ::sigaction(SIGINT, &sa, nullptr);
-  ::sigaction(SIGTERM, &sa, nullptr);
-  ::sigaction(SIGHUP, &sa, nullptr);
+  const sigset_t all = interrupt_signals();
+  for (int s : ENDING_SIGNALS) handle(s, on_interrupt, all, 0);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) handle(s, on_interrupt, all, 0);
 }
 
 }  // namespace orvi

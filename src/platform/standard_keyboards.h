@@ -5,7 +5,7 @@
 namespace orvi {
 
 /// Keys from a terminal in raw mode: one byte per key; "waiting" means a
-/// byte can be read at once.
+/// byte can be read at once. A terminal set non-blocking is waited on.
 class TerminalKeyboard : public Keyboard {
  public:
   explicit TerminalKeyboard(int fd) : fd_(fd) {}
@@ -16,7 +16,12 @@ class TerminalKeyboard : public Keyboard {
   int fd_;
 };
 
-/// Keys from a file or a pipe, read in order; no key is ever waiting.
+/// Keys from a file or a pipe, read in order; no key is ever waiting. The
+/// keys after the last one taken are left for whatever reads the same input
+/// next (another edit of the same script): from a pipe or a device keys are
+/// read one byte at a time; a regular file is read in blocks, and
+/// give_back_unread_keys() sets its offset back to right after the last key
+/// taken. An input set non-blocking is waited on, its flag left as it is.
 class ScriptKeyboard : public Keyboard {
  public:
   explicit ScriptKeyboard(int fd) : fd_(fd) {}
@@ -24,15 +29,26 @@ class ScriptKeyboard : public Keyboard {
   bool key_waiting() override { return false; }
 
  private:
+  static constexpr long BLOCK = 64 * 1024;
+  bool read_block();
+
   int fd_;
-  unsigned char block_[4096];
+  int seekable_ = -1;           ///< -1 until the first read finds out
+  long long block_offset_ = 0;  ///< where block_[0] is in the file
+  unsigned char block_[BLOCK];
   long length_ = 0;
   long next_ = 0;
   bool ended_ = false;
 };
 
+/// Sets the offset of a script read in blocks back to right after the last
+/// key taken; does nothing for other inputs. Safe in a signal handler and
+/// more than once.
+void give_back_unread_keys();
+
 /// Console output to a descriptor (the error stream). A console that has
-/// gone away loses its output; the edit goes on.
+/// gone away loses its output; the edit goes on. A console set
+/// non-blocking is waited on.
 class DescriptorSink : public OutputSink {
  public:
   explicit DescriptorSink(int fd) : fd_(fd) {}

@@ -1,20 +1,48 @@
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "platform/standard_keyboards.h"
 
 namespace orvi {
 
+namespace {
+
+// The script read in blocks, and the offset right after the last key taken
+// from it (-1 while nothing was taken): what the signal handler gives back.
+int blocked_script_fd = -1;
+std::atomic<long long> offset_after_last_key{-1};
+static_assert(std::atomic<long long>::is_always_lock_free, "used in a signal handler");
+
+// Waits until fd is ready for `events`; a descriptor set non-blocking
+// (its flag is shared with the shell, and stays) is waited on this way.
+void wait_for(int fd, short events) {
+  struct pollfd p = {fd, events, 0};
+  while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+// read(2), retried when interrupted or when a non-blocking fd has nothing
+// yet.
+long read_waiting(int fd, void* data, unsigned long size) {
+  for (;;) {
+    const ssize_t n = ::read(fd, data, size);
+    if (n >= 0) return n;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+    wait_for(fd, POLLIN);
+  }
+}
+
+}  // namespace
+
 int TerminalKeyboard::read_key() {
   unsigned char c;
-  for (;;) {
-    const ssize_t n = ::read(fd_, &c, 1);
-    if (n == 1) return c;
-    if (n < 0 && errno == EINTR) continue;
-    return -1;  // hang-up, end of input or a read error
-  }
+  // Anything but a byte is a hang-up, end of input or a read error.
+  return read_waiting(fd_, &c, 1) == 1 ? c : -1;
 }
 
 bool TerminalKeyboard::key_waiting() {
@@ -26,25 +54,52 @@ bool TerminalKeyboard::key_waiting() {
   return r > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
+// Only a regular file can give its unread bytes back by seeking; anything
+// else is read a byte at a time.
+bool ScriptKeyboard::read_block() {
+  if (seekable_ < 0) {
+    struct stat st;
+    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    seekable_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && at >= 0;
+    if (seekable_) {
+      block_offset_ = at;
+      blocked_script_fd = fd_;
+    }
+  }
+  block_offset_ += length_;
+  const long n = read_waiting(fd_, block_, seekable_ ? BLOCK : 1);
+  length_ = n > 0 ? n : 0;
+  next_ = 0;
+  return n > 0;
+}
+
 int ScriptKeyboard::read_key() {
-  while (next_ == length_) {
-    if (ended_) return -1;
-    const ssize_t n = ::read(fd_, block_, sizeof block_);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
+  if (next_ == length_) {
+    if (ended_ || !read_block()) {
       ended_ = true;
       return -1;
     }
-    length_ = n;
-    next_ = 0;
   }
-  return block_[next_++];
+  const unsigned char c = block_[next_++];
+  if (seekable_) offset_after_last_key.store(block_offset_ + next_, std::memory_order_relaxed);
+  return c;
+}
+
+void give_back_unread_keys() {
+  const long long offset = offset_after_last_key.load(std::memory_order_relaxed);
+  if (blocked_script_fd >= 0 && offset >= 0) {
+    ::lseek(blocked_script_fd, static_cast<off_t>(offset), SEEK_SET);
+  }
 }
 
 void DescriptorSink::write(const char* data, unsigned long size) {
   while (size > 0) {
     const ssize_t n = ::write(fd_, data, size);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      wait_for(fd_, POLLOUT);
+      continue;
+    }
     if (n <= 0) return;
     data += n;
     size -= static_cast<unsigned long>(n);

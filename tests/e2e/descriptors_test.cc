@@ -131,6 +131,35 @@ TEST(ClosedInput, AllThreeClosed) {
   EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
 }
 
+class ClosedWithoutDevNull : public testing::TestWithParam<ClosedCase> {};
+
+// With a standard descriptor closed and no /dev/null to put there (as in a
+// bare container), the editor stops at once with status 1: it opens no
+// file, which could take the closed descriptor's place and receive the
+// console's text, and prints nothing.
+TEST_P(ClosedWithoutDevNull, StopsAtOnceAndTouchesNothing) {
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("letter.txt"), kLetter);
+  orvi_test::PipeOptions options;
+  options.closed_descriptors = GetParam().closed;
+  options.without_dev_null = true;
+  const auto r = orvi_test::run_piped({orvi_test::orvi_binary(), "letter.txt"}, esc("IX$$EX$$"),
+                                      dir.path(), options);
+  if (r.status == orvi_test::kNoPrivateDev) GTEST_SKIP() << "no mount namespace here";
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.console, "");
+  EXPECT_EQ(r.output, "");
+  const std::map<std::string, std::string> after = {{"letter.txt", kLetter}};
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptors, ClosedWithoutDevNull,
+    testing::Values(ClosedCase{"StandardInput", {0}}, ClosedCase{"StandardError", {2}},
+                    ClosedCase{"OutputAndError", {1, 2}}, ClosedCase{"AllThree", {0, 1, 2}}),
+    [](const testing::TestParamInfo<ClosedCase>& info) { return std::string(info.param.name); });
+
 // SIGPIPE is ignored: with a console whose reader has gone, every console
 // write fails, and still the edit completes and the file is replaced.
 TEST(ConsoleGone, EditCompletesAndTheFileIsReplaced) {

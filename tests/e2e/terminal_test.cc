@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -277,16 +278,59 @@ TEST_P(WaysOut, RestoreTheTerminal) {
   EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
 }
 
+// Every signal whose default action would end the program (but a fault's,
+// SIGKILL, SIGPIPE and SIGXFSZ) abandons the edit as SIGTERM does.
 INSTANTIATE_TEST_SUITE_P(
     Terminal, WaysOut,
-    testing::Values(WayOut{"Ex", "EX$$", 0, "EX$$\r\n[Eof]\r\n", true, "Xabc\r\n"},
-                    WayOut{"Ef", "EF$$", 0, "EF$$\r\n", true, ""},
-                    WayOut{"CaretCCommand", "^C$$", 0, "^C$$\r\n", false, ""},
-                    WayOut{"CtrlC", "\x03", 0, "", false, ""},
-                    WayOut{"CtrlCWhileTyping", "IY\x03", 0, "", false, ""},
-                    WayOut{"Sigterm", "", SIGTERM, "", false, ""},
-                    WayOut{"Sighup", "", SIGHUP, "", false, ""}),
+    testing::Values(
+        WayOut{"Ex", "EX$$", 0, "EX$$\r\n[Eof]\r\n", true, "Xabc\r\n"},
+        WayOut{"Ef", "EF$$", 0, "EF$$\r\n", true, ""},
+        WayOut{"CaretCCommand", "^C$$", 0, "^C$$\r\n", false, ""},
+        WayOut{"CtrlC", "\x03", 0, "", false, ""},
+        WayOut{"CtrlCWhileTyping", "IY\x03", 0, "", false, ""},
+        WayOut{"Sigterm", "", SIGTERM, "", false, ""}, WayOut{"Sighup", "", SIGHUP, "", false, ""},
+        WayOut{"Sigint", "", SIGINT, "", false, ""}, WayOut{"Sigquit", "", SIGQUIT, "", false, ""},
+        WayOut{"Sigusr1", "", SIGUSR1, "", false, ""},
+        WayOut{"Sigusr2", "", SIGUSR2, "", false, ""},
+        WayOut{"Sigalrm", "", SIGALRM, "", false, ""},
+        WayOut{"Sigxcpu", "", SIGXCPU, "", false, ""},
+        WayOut{"Sigvtalrm", "", SIGVTALRM, "", false, ""},
+        WayOut{"Sigprof", "", SIGPROF, "", false, ""}, WayOut{"Sigio", "", SIGIO, "", false, ""},
+        WayOut{"Sigpwr", "", SIGPWR, "", false, ""},
+        WayOut{"Sigstkflt", "", SIGSTKFLT, "", false, ""},
+        WayOut{"Sigrtmin", "", SIGRTMIN, "", false, ""},
+        WayOut{"Sigrtmax", "", SIGRTMAX, "", false, ""}),
     [](const testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
+
+class Faults : public testing::TestWithParam<int> {};
+
+// The signal of a fault, however raised, still ends the program as that
+// signal, but only after the terminal is restored; the files stay as they
+// are, the output kept for salvage.
+TEST_P(Faults, RestoreTheTerminalAndEndTheProgramAsTheSignal) {
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("a.txt"), "abc\r\n");
+  orvi_test::write_file(dir.file("a.bak"), "old\r\n");
+  const struct termios settings = users_settings();
+  PtySession pty({orvi_test::orvi_binary(), "a.txt"}, dir.path(), &settings);
+  ASSERT_TRUE(pty.wait_for(kShownBanner + "*"));
+  pty.send(esc("IX$$"));
+  ASSERT_TRUE(pty.wait_for("IX$$\r\n*"));
+  ASSERT_TRUE(pty.wait_until_awaiting_key());
+  pty.send_signal(GetParam());
+  const auto r = pty.wait_exit();
+  EXPECT_EQ(r.signal, GetParam());
+  EXPECT_EQ(pty.terminal_settings(), pty.settings_before_start());
+  EXPECT_EQ(orvi_test::read_file(dir.file("a.txt")), "abc\r\n");
+  EXPECT_EQ(orvi_test::read_file(dir.file("a.bak")), "old\r\n");
+  EXPECT_TRUE(orvi_test::file_exists(dir.file("a.tmp")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, Faults,
+                         testing::Values(SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS, SIGABRT),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
 
 }  // namespace
 

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -31,12 +33,14 @@ void decode_status(int raw, ProcessResult* r) {
   }
 }
 
-void drain(int fd, std::string* into) {
+void drain(int fd, std::string* into, std::mutex* guard = nullptr) {
   char buf[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n > 0) {
+      if (guard != nullptr) guard->lock();
       into->append(buf, static_cast<std::size_t>(n));
+      if (guard != nullptr) guard->unlock();
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {
@@ -114,6 +118,15 @@ void reset_signals() {
   ::_exit(127);
 }
 
+// In the child: a mount namespace of its own whose /dev is an empty file
+// system, so that /dev/null cannot be opened. False where that needs
+// privileges the test runner lacks. Both calls are bare system calls.
+bool hide_dev() {
+  return ::unshare(CLONE_NEWNS) == 0 &&
+         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         ::mount("none", "/dev", "tmpfs", 0, nullptr) == 0;
+}
+
 struct PipedChild {
   pid_t pid = -1;
   int input = -1;    // write end of its standard input
@@ -151,8 +164,10 @@ PipedChild spawn_piped(const std::vector<std::string>& args, const std::string& 
       char byte;
       while (::read(go[0], &byte, 1) < 0 && errno == EINTR) {
       }
-      ::signal(SIGXFSZ, SIG_IGN);
     }
+    for (int s : options.ignored_signals) ::signal(s, SIG_IGN);
+    if (options.without_dev_null && !hide_dev()) ::_exit(kNoPrivateDev);
+    if (options.nonblocking_input) ::fcntl(in[0], F_SETFL, ::fcntl(in[0], F_GETFL) | O_NONBLOCK);
     ::dup2(in[0], 0);
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
@@ -213,7 +228,9 @@ PipeSession::PipeSession(const std::vector<std::string>& args, const std::string
   output_ = child.output;
   // Both outputs are read all the time, so that a program that writes much
   // before it reads cannot dead-lock with the test.
-  if (console_ >= 0) console_reader_ = std::thread([this] { drain(console_, &result_.console); });
+  if (console_ >= 0) {
+    console_reader_ = std::thread([this] { drain(console_, &result_.console, &console_mutex_); });
+  }
   output_reader_ = std::thread([this] { drain(output_, &result_.output); });
 }
 
@@ -226,6 +243,11 @@ PipeSession::~PipeSession() {
 
 void PipeSession::send(const std::string& keys) {
   if (input_ >= 0) write_all(input_, keys);
+}
+
+std::string PipeSession::console_so_far() const {
+  const std::lock_guard<std::mutex> lock(console_mutex_);
+  return result_.console;
 }
 
 void PipeSession::close_input() {
@@ -392,11 +414,19 @@ bool PtySession::wait_until_awaiting_key(int timeout_ms) const {
 }
 
 bool PtySession::wait_until_blocked_in(long number, int fd, int timeout_ms) const {
+  return wait_until_blocked(pid_, number, fd, timeout_ms);
+}
+
+bool wait_until_blocked(pid_t pid, long number, int fd, int timeout_ms) {
   // A task blocked in a system call shows its number and arguments there,
   // the descriptor first.
-  const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
+  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
   char prefix[64];
-  std::snprintf(prefix, sizeof prefix, "%ld 0x%x ", number, static_cast<unsigned>(fd));
+  if (fd >= 0) {
+    std::snprintf(prefix, sizeof prefix, "%ld 0x%x ", number, static_cast<unsigned>(fd));
+  } else {
+    std::snprintf(prefix, sizeof prefix, "%ld ", number);
+  }
   const std::string blocked = prefix;
   return wait_until(
       [&] {

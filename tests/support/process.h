@@ -4,6 +4,7 @@
 #include <termios.h>
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,11 +29,24 @@ struct PipeOptions {
   std::vector<int> closed_descriptors;
   /// Standard error is a pipe whose reading end is already closed.
   bool console_reader_gone = false;
-  /// When >= 0, the program runs under this RLIMIT_FSIZE with SIGXFSZ
-  /// ignored: a write beyond the limit fails with EFBIG, as on a disk that
-  /// has filled up.
+  /// When >= 0, the program runs under this RLIMIT_FSIZE, and SIGXFSZ as
+  /// the system leaves it: a program that ignores it sees a write beyond the
+  /// limit fail with EFBIG, as on a disk that has filled up.
   long file_size_limit = -1;
+  /// Signals that are ignored when the program starts, as nohup ignores
+  /// SIGHUP and a shell SIGINT for a background job.
+  std::vector<int> ignored_signals;
+  /// Standard input is set non-blocking (O_NONBLOCK) before the start.
+  bool nonblocking_input = false;
+  /// The program runs where /dev/null cannot be opened: in a mount
+  /// namespace of its own with an empty /dev. Where that cannot be made
+  /// (it needs privileges), the child exits with status kNoPrivateDev.
+  bool without_dev_null = false;
 };
+
+/// The exit status of a child that could not be given the set-up that
+/// PipeOptions asks for.
+constexpr int kNoPrivateDev = 124;
 
 /// Runs the program with the given standard input (a pipe that is closed
 /// after `input`), in `cwd`, and waits for it.
@@ -51,6 +65,8 @@ class PipeSession {
 
   void send(const std::string& keys);
   void close_input();
+  /// What the program has written to its standard error so far.
+  std::string console_so_far() const;
   /// Closes the input if it is open and waits for the end (status -1 when
   /// it does not end within `timeout_ms`).
   ProcessResult wait_exit(int timeout_ms = 60000);
@@ -68,6 +84,7 @@ class PipeSession {
   int output_ = -1;
   bool exited_ = false;
   ProcessResult result_;
+  mutable std::mutex console_mutex_;  ///< guards result_.console while it grows
   std::thread console_reader_;
   std::thread output_reader_;
 };
@@ -132,6 +149,11 @@ class PtySession {
   bool exited_ = false;
   ProcessResult result_;
 };
+
+/// Waits until the program `pid` is blocked in the system call `number`
+/// (such as SYS_read) on descriptor `fd`, or on any descriptor when `fd` is
+/// -1; false after `timeout_ms`.
+bool wait_until_blocked(pid_t pid, long number, int fd, int timeout_ms = 30000);
 
 /// Checks `condition` again and again, with short pauses, until it holds;
 /// false when it does not hold within `timeout_ms`. For waiting on a sign

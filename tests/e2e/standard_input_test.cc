@@ -1,0 +1,97 @@
+// Keys from a standard input shared with others: one set non-blocking by
+// the shell, and one script that several edits read in turn.
+
+#include <gtest/gtest.h>
+#include <sys/syscall.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "e2e/e2e_util.h"
+#include "support/file_tree.h"
+#include "support/key_notation.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using orvi_e2e::kBanner;
+using orvi_e2e::same_files;
+using orvi_test::esc;
+
+const std::string kLetter = "Dear John,\r\nbye\r\n";
+
+// The O_NONBLOCK flag of the program's descriptor 0, from /proc.
+bool input_is_nonblocking(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/fdinfo/0");
+  std::string key;
+  std::string value;
+  while (in >> key >> value) {
+    if (key == "flags:") return (std::stol(value, nullptr, 8) & 04000) != 0;
+  }
+  return false;
+}
+
+// A non-blocking standard input with no key yet is waited on, not taken
+// for the end of the input; its flag, shared with the shell, stays set.
+TEST(NonBlockingInput, IsWaitedOnAndKeepsItsFlag) {
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("letter.txt"), kLetter);
+  orvi_test::PipeOptions options;
+  options.nonblocking_input = true;
+  orvi_test::PipeSession session({orvi_test::orvi_binary(), "letter.txt"}, dir.path(), options);
+  ASSERT_TRUE(orvi_test::wait_until([&] { return session.console_so_far() == kBanner + "*"; }));
+  session.send(esc("IX$$"));
+  ASSERT_TRUE(orvi_test::wait_until(
+      [&] { return session.console_so_far() == kBanner + "*IX$$\n*"; }, 20000))
+      << session.console_so_far();
+  EXPECT_TRUE(input_is_nonblocking(session.pid()));
+  session.send(esc("EX$$"));
+  const auto r = session.wait_exit();
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.console, kBanner + "*IX$$\n*EX$$\n[Eof]\n");
+  const std::map<std::string, std::string> after = {{"letter.txt", "X" + kLetter},
+                                                    {"letter.bak", kLetter}};
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
+}
+
+struct SharedScript {
+  const char* name;
+  const char* command;  // run by sh -c, with the editor as $0
+};
+
+void PrintTo(const SharedScript& s, std::ostream* os) { *os << s.name; }
+
+class SharedScripts : public testing::TestWithParam<SharedScript> {};
+
+// Two edits that read one script in turn each take their own keys: the
+// first takes none beyond its EX, from a pipe as from a file, though the
+// whole script is there to be read at once.
+TEST_P(SharedScripts, GiveEachEditItsOwnKeys) {
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("a.txt"), "a\r\n");
+  orvi_test::write_file(dir.file("b.txt"), "b\r\n");
+  const std::string script = esc("IA$$EX$$IB$$EX$$");
+  orvi_test::write_file(dir.file("script"), script);
+  const auto r = orvi_test::run_piped(
+      {"/bin/sh", "-c", GetParam().command, orvi_test::orvi_binary()}, script, dir.path());
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.console, kBanner + "*IA$$\n*EX$$\n[Eof]\n" + kBanner + "*IB$$\n*EX$$\n[Eof]\n");
+  const std::map<std::string, std::string> after = {{"a.txt", "Aa\r\n"},
+                                                    {"a.bak", "a\r\n"},
+                                                    {"b.txt", "Bb\r\n"},
+                                                    {"b.bak", "b\r\n"},
+                                                    {"script", script}};
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StandardInput, SharedScripts,
+    testing::Values(SharedScript{"Pipe", "\"$0\" a.txt && \"$0\" b.txt"},
+                    SharedScript{"File", "{ \"$0\" a.txt && \"$0\" b.txt; } < script"}),
+    [](const testing::TestParamInfo<SharedScript>& info) { return std::string(info.param.name); });
+
+}  // namespace
