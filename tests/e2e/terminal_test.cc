@@ -232,6 +232,94 @@ TEST_F(Terminal, CtrlOStopsTheTypeoutUntilTheNextPrompt) {
   EXPECT_TRUE(same_text(text_of("a.txt"), buffer + file.substr(534 * 40)));
 }
 
+// UTF-8 typed one character at a time: each echoes as it is once its last
+// byte is in; a rubout takes the whole character and erases the columns it
+// took: one, two for a wide character, none for a combining mark.
+TEST_F(Terminal, Utf8IsEchoedAndRubbedOutACharacterAtATime) {
+  start("abc\r\n");
+  type("Ide\xc3\xa9", "Ide\xc3\xa9");
+  type("\x7f", "\b \b");
+  type("\xe5\x8a\xa8", "\xe5\x8a\xa8");
+  type("\x7f", "\b \b\b \b");
+  type("\xcc\x81", "\xcc\x81");
+  type("\x7f", "");
+  type("\xcc\x81\xc3\xa0\xe5\x8a\xa8$$", "\xcc\x81\xc3\xa0\xe5\x8a\xa8$$\r\n*");
+  type("HT$$",
+       "HT$$\r\nde\xcc\x81\xc3\xa0\xe5\x8a\xa8"
+       "abc\r\n*");
+  end_with_ex();
+  EXPECT_EQ(pty_->screen(), kShownBanner +
+                                "*Ide\xc3\xa9\b \b\xe5\x8a\xa8\b \b\b \b\xcc\x81\xcc\x81\xc3\xa0"
+                                "\xe5\x8a\xa8$$\r\n*HT$$\r\nde\xcc\x81\xc3\xa0\xe5\x8a\xa8"
+                                "abc\r\n*EX$$\r\n[Eof]\r\n");
+  EXPECT_EQ(text_of("a.txt"),
+            "de\xcc\x81\xc3\xa0\xe5\x8a\xa8"
+            "abc\r\n");
+}
+
+// Pasted UTF-8 text arrives whole, and so do the bytes 0x9B, 0x88 and 0x8D,
+// which are no ESC, rubout or carriage return: they echo by their low seven
+// bits and go into the text as they are.
+TEST_F(Terminal, PastedUtf8AndHighControlBytesArriveAsText) {
+  start("abc\r\n");
+  type("Id\xc3\xa9j\xc3\xa0 vu, \xe5\x8a\xa8\xe8\xaf\x8d e\xcc\x81$$",
+       "Id\xc3\xa9j\xc3\xa0 vu, \xe5\x8a\xa8\xe8\xaf\x8d e\xcc\x81$$\r\n*");
+  type("I<\x9b\x88\x8d>$$", "I<$^H\r\n>$$\r\n*");
+  end_with_ex();
+  EXPECT_EQ(text_of("a.txt"),
+            "d\xc3\xa9j\xc3\xa0 vu, \xe5\x8a\xa8\xe8\xaf\x8d e\xcc\x81<\x9b\x88\x8d>"
+            "abc\r\n");
+}
+
+// Lines pasted at once, and ESC ESC typed right after Enter, arrive whole:
+// the key the check after a new line reads is kept, not lost.
+TEST_F(Terminal, PastedLinesAndEscRightAfterEnterArriveWhole) {
+  start("abc\r\n");
+  type("Ifirst line\rsecond line\rthird line$$", "Ifirst line\r\nsecond line\r\nthird line$$\r\n*");
+  type("I-\r$$", "I-\r\n$$\r\n*");
+  end_with_ex();
+  EXPECT_EQ(pty_->screen(), kShownBanner +
+                                "*Ifirst line\r\nsecond line\r\nthird line$$\r\n*I-\r\n$$\r\n*"
+                                "EX$$\r\n[Eof]\r\n");
+  EXPECT_EQ(text_of("a.txt"), "first line\r\nsecond line\r\nthird line-\r\nabc\r\n");
+}
+
+// During a long HT, the keys its checks read are discarded: "x" is lost,
+// the ^O after it stops the typeout, and neither reaches the next command
+// string; keys typed without a ^O are lost the same way.
+TEST_F(Terminal, KeysTypedDuringALongTypeoutAreDiscardedAndCtrlOStillStopsIt) {
+  const std::string file = lines_file();
+  start(file);
+  const std::string page = file.substr(0, 534 * 40);
+  std::string shown_page;
+  for (char c : page) {
+    if (c != '\r') shown_page += c == '\n' ? "\r\n" : std::string(1, c);
+  }
+
+  start_typeout("HT$$", "HT$$\r\n");
+  ASSERT_TRUE(pty_->wait_for("line 0000", 30000, 64));
+  pty_->send(esc("IJUNK$$"));
+  ASSERT_TRUE(pty_->wait_for(shown_page.substr(shown_page.size() - 100) + "*"));
+
+  start_typeout("HT$$", "HT$$\r\n");
+  const std::size_t typeout_start = pty_->consumed();
+  ASSERT_TRUE(pty_->wait_for("line 0000", 30000, 64));
+  pty_->send("x");
+  ASSERT_TRUE(pty_->wait_for("line 0", 30000, 64));
+  pty_->send("\x0f");
+  ASSERT_TRUE(pty_->wait_for("^O\r\n*"));
+  const std::string stopped = pty_->screen().substr(
+      typeout_start, pty_->consumed() - std::string("^O\r\n*").size() - typeout_start);
+  EXPECT_LT(stopped.size(), shown_page.size());
+  EXPECT_EQ(shown_page.compare(0, stopped.size(), stopped), 0) << "not a part of the page";
+
+  const std::size_t prompt = pty_->consumed() - 1;
+  type("Z=$$", "Z=$$\r\n21360\r\n*");
+  EXPECT_EQ(pty_->screen().substr(prompt), "*Z=$$\r\n21360\r\n*");
+  end_with_ex();
+  EXPECT_TRUE(same_text(text_of("a.txt"), file));
+}
+
 // Every way out of a terminal session brings back the terminal's settings
 // exactly as they were before the editor started.
 struct WayOut {
