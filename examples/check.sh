@@ -50,6 +50,10 @@ check() {
 check replace-word replace-word.sh colour color
 check delete-lines delete-lines.sh done
 check insert-header insert-header.sh "Report of 22 December"
+# The same edits on files whose lines end with LF alone.
+check replace-word-lf replace-word.sh colour color
+check delete-lines-lf delete-lines.sh done
+check insert-header-lf insert-header.sh "Report of 22 December"
 
 if [ "$failures" -ne 0 ]; then
   echo "examples: $failures failed" >&2
