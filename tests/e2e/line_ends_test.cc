@@ -112,10 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
                               "*Sone\n$Ix$$\n*EX$$\n[Eof]\n", "one\nxtwo\n"},
                     TypedCase{"JoinLinesInAnLfFile", "one\ntwo\nthree\n", "2FS\r$ $$EX$$",
                               "*2FS\n$ $$\n*EX$$\n[Eof]\n", "one two three\n"},
-                    TypedCase{"ATypedLineEndNeverMatchesCrLfInAnLfFile", "a\nb\r\nc\n",
-                              "FSb\r$B$$EX$$",
-                              "*FSb\n$B$$\n?SRH, Search failure 'b\r\n'\n\a*EX$$\n[Eof]\n",
-                              "a\nb\r\nc\n"}),
+                    TypedCase{
+                        "ATypedLineEndNeverMatchesCrLfInAnLfFile", "a\nb\r\nc\n", "FSb\r$B$$EX$$",
+                        "*FSb\n$B$$\n?SRH, Search failure 'b\n'\n\a*EX$$\n[Eof]\n", "a\nb\r\nc\n"}),
     [](const testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -47,8 +47,9 @@ TEST_P(TypedLineEnds, GoInAndAreSearchedForInTheFilesStyle) {
 const LineEnds LF = LineEnds::lf;
 const LineEnds CR_LF = LineEnds::cr_lf;
 
+// "?SRH" quotes the string as typed, in the form the console shows.
 std::string search_failure(const std::string& typed) {
-  return orvi::quote(orvi::SEARCH_FAILURE, typed);
+  return orvi::quote_typed(orvi::SEARCH_FAILURE, typed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,19 +73,19 @@ INSTANTIATE_TEST_SUITE_P(
                          PROCEED},
         TypedLineEndCase{"Lf_2S", LF, "a\nb\nc", 0, "2S\r\n$", "a\nb\nc", 4, "", PROCEED},
         TypedLineEndCase{"Lf_SNeverMatchesCrLf", LF, "x\r\ny", 0, "Sx\r\ny$", "x\r\ny", 0,
-                         search_failure("x\ny"), ABANDON},
+                         search_failure("x\r\ny"), ABANDON},
         TypedLineEndCase{"Lf_SInMixedText", LF, "x\r\nx\ny", 0, "Sx\ry$", "x\r\nx\ny", 6, "",
                          PROCEED},
         TypedLineEndCase{"CrLf_SMatchesCrLf", CR_LF, "x\r\nx\ny", 0, "Sx\r\n$", "x\r\nx\ny", 3, "",
                          PROCEED},
         TypedLineEndCase{"CrLf_SNeverMatchesLf", CR_LF, "x\ny", 0, "Sx\r\ny$", "x\ny", 0,
-                         search_failure("x\ny"), ABANDON},
+                         search_failure("x\r\ny"), ABANDON},
         // FS: searched for and put in as one LF.
         TypedLineEndCase{"Lf_FS", LF, "a\nb\n", 0, "FS\r\n$-\r\n$", "a-\nb\n", 3, "", PROCEED},
         TypedLineEndCase{"Lf_2FSJoinsLines", LF, "a\nb\nc", 0, "2FS\r\n$$", "abc", 2, "", PROCEED},
         TypedLineEndCase{"Lf_FSSplitsALine", LF, "a b", 0, "FS $\r\n$", "a\nb", 2, "", PROCEED},
         TypedLineEndCase{"Lf_FSFails", LF, "a\r\nb", 0, "FSa\r\n$x$", "a\r\nb", 0,
-                         search_failure("a\n"), ABANDON},
+                         search_failure("a\r\n"), ABANDON},
         TypedLineEndCase{"CrLf_FS", CR_LF, "a\r\nb", 0, "FS\r\n$;\r\n$", "a;\r\nb", 4, "",
                          PROCEED}),
     [](const testing::TestParamInfo<TypedLineEndCase>& info) {
