@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/file_tree.h"
+#include "support/key_notation.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 
@@ -135,7 +136,7 @@ std::string keys_of_transcript(const Lines& transcript) {
     } else {
       continue;
     }
-    for (char c : typed) keys += c == '$' ? '\x1b' : c;
+    keys += orvi_test::esc(typed);
     if (typed.size() >= 2 && typed.compare(typed.size() - 2, 2, "$$") == 0) in_string = false;
   }
   return keys;
