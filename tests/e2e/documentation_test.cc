@@ -336,6 +336,24 @@ TEST(Documentation, EveryPipedExampleDoesWhatItSays) {
   EXPECT_GT(notes, 0);
 }
 
+// The edits that share one script, from a file or a pipe: each edit takes
+// its own command strings. The script file holds what the pipe sends.
+TEST(Documentation, SharedScriptsGiveEachEditItsOwnKeys) {
+  Lines commands = block_starting(readme_blocks(), "(orvi a.txt; orvi b.txt) < script");
+  commands.push_back(block_starting(manual_blocks(), "(orvi a.txt; orvi b.txt) < script").at(0));
+  ASSERT_EQ(commands.size(), 3u);
+  for (const auto& command : commands) {
+    orvi_test::TempDir dir;
+    orvi_test::write_file(dir.file("a.txt"), "a\r\n");
+    orvi_test::write_file(dir.file("b.txt"), "b\r\n");
+    orvi_test::write_file(dir.file("script"), "IA\033\033EX\033\033IB\033\033EX\033\033");
+    const auto r = run_shell(command, dir.path());
+    EXPECT_EQ(r.status, 0) << command;
+    EXPECT_EQ(orvi_test::read_file(dir.file("a.txt")), "Aa\r\n") << command;
+    EXPECT_EQ(orvi_test::read_file(dir.file("b.txt")), "Bb\r\n") << command;
+  }
+}
+
 // An iteration without a count stops after 32766 passes, silently; the
 // script run again does the rest.
 TEST(Documentation, ReplacingEverywhereStopsAfter32766Passes) {
