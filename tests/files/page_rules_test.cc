@@ -12,6 +12,7 @@
 #include "support/editor_harness.h"
 #include "support/fault_file_system.h"
 #include "support/page_model.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -124,6 +125,33 @@ TEST(PageRules, ShortReadsGiveTheSamePages) {
     check_same_pages(random_file(random, random_size(random)), seed, true);
     if (HasFatalFailure()) return;
   }
+}
+
+// The short reads of the test above: reads pass on less than was asked,
+// and every byte still arrives once, in order.
+TEST(PageRules, ShortReadsPassOnLessThanAskedAndLoseNothing) {
+  std::mt19937 random(5);
+  const std::string contents = random_file(random, 600000);
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("input"), contents);
+  orvi_test::FaultFileSystem fs;
+  fs.shorten_reads(5);
+  const int fd = fs.open_read(dir.file("input"));
+  ASSERT_GE(fd, 0);
+  std::string read;
+  std::string block(256 * 1024, '\0');
+  long short_reads = 0;
+  for (;;) {
+    const long n = fs.read(fd, block.data(), block.size());
+    ASSERT_GE(n, 0);
+    if (n == 0) break;
+    const bool end_reached = read.size() + static_cast<std::size_t>(n) == contents.size();
+    if (static_cast<std::size_t>(n) < block.size() && !end_reached) ++short_reads;
+    read.append(block, 0, static_cast<std::size_t>(n));
+  }
+  fs.close(fd);
+  EXPECT_GT(short_reads, 0);
+  EXPECT_TRUE(read == contents) << "read " << read.size() << " of " << contents.size();
 }
 
 // Pages that end exactly at the buffer's size, and CR LF pairs that
