@@ -79,18 +79,23 @@ bool clear_old_output(FileSystem& fs, const EditFiles& files, Console& console) 
   return kept;
 }
 
+// An output this edit created and then refused goes again, while its name
+// (not followed) is still the file created.
+void remove_refused(FileSystem& fs, const EditFiles& files, int fd) {
+  FileStatus made;
+  if (fs.fd_status(fd, &made) == 0 &&
+      names_file(fs, files.directory, files.output_entry, made, Links::no_follow)) {
+    fs.remove_at(files.directory, files.output_entry);
+  }
+}
+
 int make_plain_output(FileSystem& fs, EditFiles* files, Console& console) {
   if (may_name_input(fs, *files, files->output_entry)) return -1;
   if (!clear_old_output(fs, *files, console)) return -1;
   const int fd = fs.create_new_at(files->directory, files->output_entry, 0600);
   if (fd < 0) return -1;
   if (adopt_output(fs, files, fd, Links::no_follow)) return fd;
-  // Refused after all: what was made goes, if its name is still it.
-  FileStatus made;
-  if (fs.fd_status(fd, &made) == 0 &&
-      names_file(fs, files->directory, files->output_entry, made, Links::no_follow)) {
-    fs.remove_at(files->directory, files->output_entry);
-  }
+  remove_refused(fs, *files, fd);
   fs.close(fd);
   return -1;
 }
@@ -108,9 +113,7 @@ int open_named_output(FileSystem& fs, EditFiles* files) {
                   !files->output_status.same_file(files->input_status) &&
                   fs.set_blocking(fd) == 0 && (!files->output_is_regular || fs.truncate(fd) == 0);
   if (ok) return fd;
-  if (!exists && output_name_is_ours(fs, *files)) {
-    fs.remove_at(files->directory, files->output_entry);
-  }
+  if (!exists) remove_refused(fs, *files, fd);
   fs.close(fd);
   if (files->output_held >= 0) fs.close(files->output_held);
   files->output_held = -1;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/version.h"
+#include "support/process.h"
 
 namespace orvi_e2e {
 
@@ -41,6 +42,22 @@ inline testing::AssertionResult same_files(const std::map<std::string, std::stri
     }
   }
   return testing::AssertionSuccess();
+}
+
+/// Waits until the running edit has a descriptor, other than the standard
+/// ones, on a path ending in `tail` (such as "/notes.tmp"): its files are
+/// then open and locked.
+inline bool has_open(const orvi_test::PipeSession& edit, const std::string& tail) {
+  return orvi_test::wait_until([&] {
+    for (const auto& entry : edit.descriptors()) {
+      const std::string& target = entry.second;
+      if (entry.first > 2 && target.size() >= tail.size() &&
+          target.compare(target.size() - tail.size(), tail.size(), tail) == 0) {
+        return true;
+      }
+    }
+    return false;
+  });
 }
 
 /// The banner every run starts with.

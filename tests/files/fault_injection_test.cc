@@ -58,6 +58,7 @@ struct Sweep {
   bool equals_form;   // out.txt=notes.txt rather than notes.txt
   bool refuse_links;  // the backup has to be made by copying
   Failing failing;
+  bool new_output = false;  // in the "=" form, out.txt does not exist before
 };
 
 void PrintTo(const Sweep& sweep, std::ostream* os) { *os << sweep.name; }
@@ -75,7 +76,7 @@ class FaultInjection : public testing::TestWithParam<Sweep> {
     const Sweep& sweep = GetParam();
     write_file(dir.file("notes.txt"), OLD);
     write_file(dir.file("notes.bak"), PRIOR_BACKUP);
-    if (sweep.equals_form) write_file(dir.file("out.txt"), STALE_OUTPUT);
+    if (sweep.equals_form && !sweep.new_output) write_file(dir.file("out.txt"), STALE_OUTPUT);
     FaultFileSystem fs;
     fs.refuse_links(sweep.refuse_links);
     fs.fail_at(fail_at, sweep.failing);
@@ -140,7 +141,8 @@ void check_plain_form(const orvi_test::TempDir& dir, const FaultInjection::Run& 
   }
 }
 
-void check_equals_form(const orvi_test::TempDir& dir, const FaultInjection::Run& run) {
+void check_equals_form(const orvi_test::TempDir& dir, const FaultInjection::Run& run,
+                       const Sweep& sweep) {
   EXPECT_EQ(read_file(dir.file("notes.txt")), OLD) << "the input is never written";
   EXPECT_EQ(read_file(dir.file("notes.bak")), PRIOR_BACKUP);
   const std::string output = read_file(dir.file("out.txt"));
@@ -155,7 +157,14 @@ void check_equals_form(const orvi_test::TempDir& dir, const FaultInjection::Run&
           << run.transcript;
       break;
     case 1:
-      EXPECT_EQ(output, STALE_OUTPUT) << "nothing was truncated";
+      if (!sweep.new_output) {
+        EXPECT_EQ(output, STALE_OUTPUT) << "nothing was truncated";
+      } else if (sweep.failing == Failing::once) {
+        EXPECT_FALSE(file_exists(dir.file("out.txt"))) << "a refused start leaves no file";
+      } else {
+        // Once every call fails, not even the empty output just made can go.
+        EXPECT_EQ(output, "");
+      }
       EXPECT_TRUE(ends_with(run.transcript, "?FNF, File not found 'NOTES.TXT'\n\a") ||
                   ends_with(run.transcript, "?FNC, File not created 'OUT.TXT'\n\a"))
           << run.transcript;
@@ -220,7 +229,7 @@ TEST_P(FaultInjection, EveryFailingCallLeavesTheOldOrTheNewFileAndTellsTheTruth)
           (sweep.failing == Failing::from_then_on && ends_with(run.transcript, OUT_NOT_REPLACED)));
     }
     if (sweep.equals_form) {
-      check_equals_form(dir, run);
+      check_equals_form(dir, run, sweep);
     } else {
       check_plain_form(dir, run, in_backup_calls, sweep.failing);
     }
@@ -237,7 +246,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Sweep{"PlainCopiedBackupOnce", false, true, Failing::once},
                     Sweep{"PlainCopiedBackupFromThenOn", false, true, Failing::from_then_on},
                     Sweep{"EqualsFormOnce", true, false, Failing::once},
-                    Sweep{"EqualsFormFromThenOn", true, false, Failing::from_then_on}),
+                    Sweep{"EqualsFormFromThenOn", true, false, Failing::from_then_on},
+                    Sweep{"EqualsFormNewOutputOnce", true, false, Failing::once, true},
+                    Sweep{"EqualsFormNewOutputFromThenOn", true, false, Failing::from_then_on,
+                          true}),
     [](const testing::TestParamInfo<Sweep>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,10 +1,12 @@
 // What the finish and the start-up do with the user's names, links and
 // permissions, and what a failed call at a known place prints.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <map>
 #include <string>
 #include <vector>
@@ -168,6 +170,89 @@ TEST(FileSafety, ABackupThatIsAnotherNameOfTheInputStaysAsItIs) {
   EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), nullptr), 0);
   const std::map<std::string, std::string> expected = {{"notes.txt", NEW}, {"notes.bak", OLD}};
   EXPECT_EQ(read_tree(dir.path()), expected);
+}
+
+// A file system on which, right before the backup link, the input's name
+// is made a symbolic link to a file the user may not read, as another user
+// racing the editor would; the link is then made, or refused.
+class SwappingFileSystem : public FaultFileSystem {
+ public:
+  explicit SwappingFileSystem(bool refuse) : refuse_(refuse) {}
+  int link_at(int dir, const std::string& from, const std::string& to) override {
+    if (from == "notes.txt" && (::unlinkat(dir, from.c_str(), 0) != 0 ||
+                                ::symlinkat("secret.txt", dir, from.c_str()) != 0)) {
+      return -1;
+    }
+    if (refuse_) {
+      errno = EPERM;
+      return -1;
+    }
+    return FaultFileSystem::link_at(dir, from, to);
+  }
+
+ private:
+  bool refuse_;
+};
+
+TEST(FileSafety, TheBackupIsTheInputAsOpenedWhateverItsNameHoldsByThen) {
+  for (const bool refuse : {true, false}) {
+    SCOPED_TRACE(refuse ? "link refused" : "link made");
+    TempDir dir;
+    write_file(dir.file("notes.txt"), OLD);
+    write_file(dir.file("secret.txt"), "not yours\n");
+    SwappingFileSystem fs(refuse);
+    EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), nullptr, &fs), 0);
+    const std::map<std::string, std::string> expected = {
+        {"notes.txt", NEW}, {"notes.bak", OLD}, {"secret.txt", "not yours\n"}};
+    EXPECT_EQ(read_tree(dir.path()), expected);
+  }
+}
+
+// A lock call that tells the file system keeps no locks lets the edit go
+// on; one that finds the file held refuses the start.
+class LockingFileSystem : public FaultFileSystem {
+ public:
+  explicit LockingFileSystem(int error) : error_(error) {}
+  int lock(int, orvi::LockKind) override {
+    errno = error_;
+    return -1;
+  }
+
+ private:
+  int error_;
+};
+
+TEST(FileSafety, WithoutLocksTheEditGoesOnAndAHeldFileIsRefused) {
+  struct Case {
+    int error;
+    int status;
+  };
+  for (const Case& c : {Case{ENOLCK, 0}, Case{ENOSYS, 0}, Case{EOPNOTSUPP, 0}, Case{EWOULDBLOCK, 1},
+                        Case{EIO, 1}}) {
+    SCOPED_TRACE(c.error);
+    for (const char* argument : {"notes.txt", "out.txt=notes.txt"}) {
+      SCOPED_TRACE(argument);
+      TempDir dir;
+      write_file(dir.file("notes.txt"), OLD);
+      write_file(dir.file("notes.tmp"), "a stale output\r\n");
+      LockingFileSystem fs(c.error);
+      std::string transcript;
+      EXPECT_EQ(run_program({"orvi", argument}, EDIT, dir.path(), &transcript, &fs), c.status);
+      const bool plain = std::string(argument) == "notes.txt";
+      std::map<std::string, std::string> expected = {{"notes.txt", OLD},
+                                                     {"notes.tmp", "a stale output\r\n"}};
+      if (c.status == 0 && plain) {
+        expected = {{"notes.txt", NEW}, {"notes.bak", OLD}, {"notes.tmp.1", "a stale output\r\n"}};
+      } else if (c.status == 0) {
+        expected["out.txt"] = NEW;
+      }
+      EXPECT_EQ(read_tree(dir.path()), expected);
+      if (c.status == 1) {
+        EXPECT_EQ(transcript, kBanner + "?FNC, File not created '" +
+                                  std::string(plain ? "NOTES.TMP" : "OUT.TXT") + "'\n\a");
+      }
+    }
+  }
 }
 
 TEST(FileSafety, WhereLinksAreRefusedTheBackupIsASyncedCopy) {

@@ -9,11 +9,17 @@ namespace orvi_test {
 FileTree read_tree(const std::string& root) {
   FileTree tree;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    const std::string name = std::filesystem::relative(entry.path(), root).string();
+    // Lexically, so that a symbolic link is named by itself, not by what
+    // it points to.
+    const std::string name = entry.path().lexically_relative(root).string();
     if (entry.is_symlink()) {
       tree[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
     } else if (entry.is_directory()) {
       tree[name + "/"] = "";
+    } else if (entry.is_fifo()) {
+      tree[name] = "(fifo)";
+    } else if (!entry.is_regular_file()) {
+      tree[name] = "(special)";
     } else {
       tree[name] = read_file(entry.path().string());
     }

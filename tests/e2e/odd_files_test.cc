@@ -1,0 +1,330 @@
+// What the editor does with names that are links, FIFOs or devices, with a
+// directory renamed under it, and with a backup that cannot be made.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_util.h"
+#include "support/file_tree.h"
+#include "support/key_notation.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using orvi_e2e::has_open;
+using orvi_e2e::kBanner;
+using orvi_e2e::same_files;
+using orvi_test::esc;
+using orvi_test::FileTree;
+
+const std::string kEdited = "*IA$$\n*EX$$\n[Eof]\n";
+const std::string kNotReplaced = "?OUT, Output error, file not replaced\n\a";
+
+// Runs the editor from a shell (for FIFOs and process substitution); the
+// shell's "$ORVI" is the binary under test.
+std::vector<std::string> shell(const std::string& command) {
+  return {"/bin/bash", "-c", "ORVI=" + orvi_test::orvi_binary() + "; " + command};
+}
+
+// A symbolic link to its own backup name: the real file is the input as
+// opened, so it is never deleted as the old backup.
+TEST(Names, ALinkToItsOwnBackupNameKeepsTheRealFile) {
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("f.bak"), "only copy\n");
+  ASSERT_EQ(::symlink("f.bak", dir.file("f.txt").c_str()), 0);
+  const auto r =
+      orvi_test::run_piped({orvi_test::orvi_binary(), "f.txt"}, esc("IA$$EX$$"), dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.console, kBanner + kEdited);
+  const FileTree after = {{"f.txt", "Aonly copy\n"}, {"f.bak", "only copy\n"}};
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
+}
+
+// The directory renamed and a symbolic link put in its place during the
+// edit: the finish acts in the directory it opened, and the other one is
+// never touched.
+TEST(Names, TheFinishActsInTheDirectoryAsOpened) {
+  orvi_test::TempDir dir;
+  orvi_test::make_tree(dir.path(), {{"sub/", ""},
+                                    {"other/", ""},
+                                    {"sub/notes.txt", "one\n"},
+                                    {"other/notes.txt", "theirs\n"},
+                                    {"other/notes.bak", "their backup\n"}});
+  orvi_test::PipeSession edit({orvi_test::orvi_binary(), "sub/notes.txt"}, dir.path());
+  edit.send(esc("IA$$"));
+  ASSERT_TRUE(has_open(edit, "/sub/notes.tmp"));
+  ASSERT_EQ(::rename(dir.file("sub").c_str(), dir.file("moved").c_str()), 0);
+  ASSERT_EQ(::symlink("other", dir.file("sub").c_str()), 0);
+  edit.send(esc("EX$$"));
+  const auto r = edit.wait_exit();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.console, kBanner + kEdited);
+  const FileTree after = {{"sub", "-> other"},
+                          {"moved/", ""},
+                          {"moved/notes.txt", "Aone\n"},
+                          {"moved/notes.bak", "one\n"},
+                          {"other/", ""},
+                          {"other/notes.txt", "theirs\n"},
+                          {"other/notes.bak", "their backup\n"}};
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
+}
+
+// The output's name given to another file during the edit: that file is
+// left alone, and what was written is copied aside.
+TEST(Names, AnOutputNameTakenOverIsLeftAndTheOutputCopiedAside) {
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("notes.txt"), "one\n");
+  orvi_test::PipeSession edit({orvi_test::orvi_binary(), "notes.txt"}, dir.path());
+  edit.send(esc("IA$$"));
+  ASSERT_TRUE(has_open(edit, "/notes.tmp"));
+  ASSERT_EQ(::rename(dir.file("notes.tmp").c_str(), dir.file("moved.tmp").c_str()), 0);
+  orvi_test::write_file(dir.file("notes.tmp"), "planted\n");
+  edit.send(esc("EX$$"));
+  const auto r = edit.wait_exit();
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.console, kBanner + kEdited + "[Output kept as 'notes.tmp.1']\n" + kNotReplaced);
+  const FileTree after = {{"notes.txt", "one\n"},
+                          {"notes.tmp", "planted\n"},
+                          {"moved.tmp", "Aone\n"},
+                          {"notes.tmp.1", "Aone\n"}};
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
+}
+
+// An abandon deletes the output only while its name is still the regular
+// file this edit opened: a link, a FIFO, or a file put under the name,
+// stays.
+TEST(Abandon, LeavesWhatIsNotTheFileItOpened) {
+  struct Case {
+    const char* name;
+    FileTree before;
+    const char* link_target;  // made "out" a symbolic link to this
+    std::vector<std::string> args;
+    const char* open_name;  // a descriptor's target ends with it once started
+    bool swap_output;       // the .tmp renamed away and a file put in its place
+    bool by_signal;         // SIGTERM, else the end of the keys
+    FileTree after;
+  };
+  const std::string orvi = orvi_test::orvi_binary();
+  const Case cases[] = {
+      {"LinkToDevNull",
+       {{"in.txt", "one\n"}},
+       "/dev/null",
+       {orvi, "out=in.txt"},
+       "/dev/null",
+       false,
+       true,
+       {{"in.txt", "one\n"}, {"out", "-> /dev/null"}}},
+      {"LinkToAFile",
+       {{"in.txt", "one\n"}, {"target.txt", "old\n"}},
+       "target.txt",
+       {orvi, "out=in.txt"},
+       "/target.txt",
+       false,
+       true,
+       {{"in.txt", "one\n"}, {"out", "-> target.txt"}, {"target.txt", ""}}},
+      {"Fifo",
+       {{"in.txt", "one\n"}},
+       nullptr,
+       {orvi, "out.fifo=in.txt"},
+       "/out.fifo",
+       false,
+       true,
+       {{"in.txt", "one\n"}, {"out.fifo", "(fifo)"}}},
+      {"TmpTakenOverBySignal",
+       {{"notes.txt", "one\n"}},
+       nullptr,
+       {orvi, "notes.txt"},
+       "/notes.tmp",
+       true,
+       true,
+       {{"notes.txt", "one\n"}, {"notes.tmp", "planted\n"}, {"moved.tmp", ""}}},
+      {"TmpTakenOverByTheEndOfKeys",
+       {{"notes.txt", "one\n"}},
+       nullptr,
+       {orvi, "notes.txt"},
+       "/notes.tmp",
+       true,
+       false,
+       {{"notes.txt", "one\n"}, {"notes.tmp", "planted\n"}, {"moved.tmp", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orvi_test::TempDir dir;
+    orvi_test::make_tree(dir.path(), c.before);
+    if (c.link_target != nullptr) {
+      ASSERT_EQ(::symlink(c.link_target, dir.file("out").c_str()), 0);
+    }
+    // A FIFO output gets its reader first, here.
+    int reader = -1;
+    if (c.args.back() == "out.fifo=in.txt") {
+      ASSERT_EQ(::mkfifo(dir.file("out.fifo").c_str(), 0600), 0);
+      reader = ::open(dir.file("out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      ASSERT_GE(reader, 0);
+    }
+    orvi_test::PipeSession edit(c.args, dir.path());
+    ASSERT_TRUE(has_open(edit, c.open_name));
+    ASSERT_TRUE(orvi_test::wait_until_blocked(edit.pid(), SYS_read, 0));
+    if (c.swap_output) {
+      ASSERT_EQ(::rename(dir.file("notes.tmp").c_str(), dir.file("moved.tmp").c_str()), 0);
+      orvi_test::write_file(dir.file("notes.tmp"), "planted\n");
+    }
+    if (c.by_signal) {
+      ASSERT_EQ(::kill(edit.pid(), SIGTERM), 0);
+    }
+    const auto r = edit.wait_exit();
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, c.by_signal ? 0 : 1);
+    if (reader >= 0) ::close(reader);
+    EXPECT_EQ(orvi_test::read_tree(dir.path()), c.after);
+  }
+}
+
+// In the plain form only a regular file (or a link to one) is an input: a
+// FIFO is not opened, so nothing waits for a writer.
+TEST(OddFiles, APlainInputThatIsNoRegularFileIsNotFound) {
+  struct Case {
+    const char* argument;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"notes.txt", "NOTES.TXT"}, Case{"/dev/null", "/DEV/NULL."}}) {
+    SCOPED_TRACE(c.argument);
+    orvi_test::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("notes.txt").c_str(), 0600), 0);
+    orvi_test::PipeSession edit({orvi_test::orvi_binary(), c.argument}, dir.path());
+    edit.send(esc("IA$$EX$$"));
+    const auto r = edit.wait_exit(10000);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.console, kBanner + "?FNF, File not found '" + c.shown + "'\n\a");
+    const FileTree after = {{"notes.txt", "(fifo)"}};
+    EXPECT_EQ(orvi_test::read_tree(dir.path()), after);
+  }
+}
+
+// Text of several input blocks, for inputs that are read as they come.
+std::string long_text() {
+  std::string text;
+  char line[64];
+  for (int i = 0; i < 40000; ++i) {
+    std::snprintf(line, sizeof line, "line %d of a text that comes through a pipe\n", i);
+    text += line;
+  }
+  return text;
+}
+
+// An "=" input may be a FIFO or a pipe: it is copied whole, and reading
+// no byte is its end (no end-of-file query that a pipe would fail).
+TEST(OddFiles, AnInputFromAFifoOrAPipeIsCopiedWhole) {
+  const std::string text = long_text();
+  const std::string writer =
+      "awk 'BEGIN { for (i = 0; i < 40000; i++) printf \"line %d of a text "
+      "that comes through a pipe\\n\", i }'";
+  const std::string commands[] = {
+      "mkfifo in.fifo; " + writer + " > in.fifo & exec \"$ORVI\" out.txt=in.fifo",
+      "exec \"$ORVI\" out.txt=<(" + writer + ")",
+  };
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    orvi_test::TempDir dir;
+    const auto r = orvi_test::run_piped(shell(command), esc("EX$$"), dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.console, kBanner + "*EX$$\n[Eof]\n");
+    EXPECT_TRUE(orvi_e2e::same_text(orvi_test::read_file(dir.file("out.txt")), text));
+  }
+}
+
+// A named output that cannot be synced (a device, a pipe) is no failure.
+TEST(OddFiles, AnOutputThatCannotBeSyncedIsNoFailure) {
+  for (const char* output : {"/dev/null", "/dev/stdout"}) {
+    SCOPED_TRACE(output);
+    orvi_test::TempDir dir;
+    orvi_test::write_file(dir.file("in.txt"), "one\n");
+    const auto r = orvi_test::run_piped({orvi_test::orvi_binary(), std::string(output) + "=in.txt"},
+                                        esc("IA$$EX$$"), dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.console, kBanner + kEdited);
+    EXPECT_EQ(r.output, std::string(output) == "/dev/stdout" ? "Aone\n" : "");
+    const FileTree after = {{"in.txt", "one\n"}};
+    EXPECT_EQ(orvi_test::read_tree(dir.path()), after);
+  }
+}
+
+// A FIFO with no reader as the named output: it is opened without waiting,
+// and refused.
+TEST(OddFiles, AFifoOutputWithNoReaderIsRefused) {
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("in.txt"), "one\n");
+  ASSERT_EQ(::mkfifo(dir.file("out.fifo").c_str(), 0600), 0);
+  orvi_test::PipeSession edit({orvi_test::orvi_binary(), "out.fifo=in.txt"}, dir.path());
+  edit.send(esc("IA$$EX$$"));
+  const auto r = edit.wait_exit(10000);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.console, kBanner + "?FNC, File not created 'OUT.FIF'\n\a");
+  const FileTree after = {{"in.txt", "one\n"}, {"out.fifo", "(fifo)"}};
+  EXPECT_EQ(orvi_test::read_tree(dir.path()), after);
+}
+
+// No replacement without a backup: a directory under the backup name is
+// never removed, and then the file is not replaced.
+TEST(Backups, ABackupThatCannotBeMadeStopsTheReplacement) {
+  orvi_test::TempDir dir;
+  const FileTree before = {
+      {"notes.txt", "one\n"}, {"notes.bak/", ""}, {"notes.bak/keep", "kept\n"}};
+  orvi_test::make_tree(dir.path(), before);
+  const auto r =
+      orvi_test::run_piped({orvi_test::orvi_binary(), "notes.txt"}, esc("IA$$EX$$"), dir.path());
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.console, kBanner + kEdited + kNotReplaced);
+  FileTree after = before;
+  after["notes.tmp"] = "Aone\n";
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
+}
+
+// Names are matched ignoring case, the letters at both ends of the
+// alphabet included: the input, and the old backup that gives way.
+TEST(Backups, NamesWithZMatchIgnoringCase) {
+  struct Case {
+    const char* argument;
+    FileTree before;
+    int status;
+    std::string console;
+    FileTree after;
+  };
+  const Case cases[] = {
+      {"zebra.txt",
+       {{"Zebra.txt", "one\n"}, {"zebra.bak", "older\n"}},
+       0,
+       kEdited,
+       {{"Zebra.txt", "Aone\n"}, {"Zebra.BAK", "one\n"}}},
+      {"ZOO.TXT",
+       {{"zoo.txt", "one\n"}, {"ZOO.bak", "older\n"}},
+       0,
+       kEdited,
+       {{"zoo.txt", "Aone\n"}, {"zoo.bak", "one\n"}}},
+      {"zz.txt",
+       {{"za.txt", "one\n"}},
+       1,
+       "?FNF, File not found 'ZZ.TXT'\n\a",
+       {{"za.txt", "one\n"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    orvi_test::TempDir dir;
+    orvi_test::make_tree(dir.path(), c.before);
+    const auto r =
+        orvi_test::run_piped({orvi_test::orvi_binary(), c.argument}, esc("IA$$EX$$"), dir.path());
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.console, kBanner + c.console);
+    EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), c.after));
+  }
+}
+
+}  // namespace
