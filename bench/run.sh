@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Times orvi against cat, a syncing dd, sed and (where installed) ed on a
-# generated text file with CR LF line ends, and checks that every program
-# produced the same output.
+# generated text file with CR LF line ends (and, for W5, on the same text
+# with LF line ends), and checks that every program produced the same
+# output.
 #
 #   bench/run.sh [-n RUNS] [-m MEGABYTES] [-b ORVI_BINARY] [WORK_DIRECTORY]
 #
 # The work directory defaults to a fresh one under $TMPDIR (or /tmp); it
-# needs room for about four times the file. Every command runs with
+# needs room for about eight times the file. Every command runs with
 # LC_ALL=C, after a `sync`, so that no run pays for the write-back of
 # another; the runs of the different programs are interleaved.
 #
@@ -15,6 +16,8 @@
 #       the small file only: ed needs minutes for the large one)
 #   W3  search for an absent string: NXYZZY$$EX$$, against W1
 #   W4  peak resident size of orvi on a small and on the large file
+#   W5  delete the lines that hold a word: <Nneedle$0LK>$$EX$$, on the CR LF
+#       and on the LF file, against sed '/needle/Id' with its output synced
 #   console: write calls of HT on one page under a pseudo-terminal (strace)
 set -euo pipefail
 export LC_ALL=C
@@ -58,6 +61,8 @@ printf 'EX\033\033' >w1.keys
 printf '<FNneedle\033pin\033>\033\033EX\033\033' >w2.keys
 printf 'NXYZZY\033\033EX\033\033' >w3.keys
 printf 'g/[nN][eE][eE][dD][lL][eE]/s//pin/g\nw\nq\n' >w2.ed
+printf '<Nneedle\0330LK>\033\033EX\033\033' >w5.keys
+tr -d '\r' <large.txt >large-lf.txt
 have_ed=no
 command -v ed >/dev/null && have_ed=yes
 echo "$(nproc) cores; $megabytes MB file, $needles needles; $runs runs of each"
@@ -68,6 +73,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 sed 's/needle/pin/gI' large.txt >expected.w2
 sed 's/needle/pin/gI' small.txt >expected-small.w2
 [ "$(grep -ci needle expected.w2 || true)" = 0 ] || fail "sed left a needle"
+# And of W5: the lines without a needle.
+sed '/needle/Id' large.txt >expected.w5
+sed '/needle/Id' large-lf.txt >expected-lf.w5
+[ "$(grep -ci needle expected-lf.w5 || true)" = 0 ] || fail "sed left a needle line"
 
 # timed NAME STDIN STDOUT PROGRAM...: one run after a sync; the seconds go
 # to NAME.times, the peak resident size to NAME.rss.
@@ -112,6 +121,12 @@ for ((r = 1; r <= runs; r++)); do
   orvi_run orvi-w2 w2.keys large.txt expected.w2
   peer_run sed expected.w2 large.txt out sed 's/needle/pin/gI' large.txt
   orvi_run orvi-w3 w3.keys large.txt large.txt
+  orvi_run orvi-w5 w5.keys large.txt expected.w5
+  peer_run sed-w5 expected.w5 /dev/null /dev/null \
+    sh -c 'sed "/needle/Id" large.txt >out && sync out'
+  orvi_run orvi-w5-lf w5.keys large-lf.txt expected-lf.w5
+  peer_run sed-w5-lf expected-lf.w5 /dev/null /dev/null \
+    sh -c 'sed "/needle/Id" large-lf.txt >out && sync out'
   orvi_run orvi-small w1.keys small.txt small.txt
   # ed takes minutes on the large file: it is compared on the small one.
   orvi_run orvi-w2-small w2.keys small.txt expected-small.w2
@@ -133,7 +148,8 @@ check() { awk -v r="$1" -v g="$2" 'BEGIN {print (r <= g) ? "ok" : "MISSED"}'; }
 
 echo
 printf '%-14s %9s %9s %9s %10s\n' program median min max "peak KB"
-names="orvi-w1 dd cat orvi-w2 sed orvi-w3 orvi-small orvi-w2-small"
+names="orvi-w1 dd cat orvi-w2 sed orvi-w3 orvi-w5 sed-w5 orvi-w5-lf sed-w5-lf orvi-small"
+names="$names orvi-w2-small"
 [ $have_ed = yes ] && names="$names ed"
 for n in $names; do
   read -r m lo hi <<<"$(stats "$n.times")"
@@ -149,7 +165,11 @@ echo "   dd / cat              $(ratio dd cat)"
 echo "W2 orvi / sed            $w2  (goal <= 0.5: $(check "$w2" 0.5))"
 [ $have_ed = yes ] && echo "   orvi / ed             $(ratio orvi-w2-small ed)  ($((megabytes / 16)) MB file)"
 echo "W3 orvi W3 / orvi W1     $w3  (goal <= 1.5: $(check "$w3" 1.5))"
-rss_large=$(cat orvi-w1.rss orvi-w2.rss orvi-w3.rss | sort -n | tail -1)
+w5=$(ratio orvi-w5 sed-w5)
+w5lf=$(ratio orvi-w5-lf sed-w5-lf)
+echo "W5 orvi / sed, CR LF     $w5  (goal <= 0.5: $(check "$w5" 0.5))"
+echo "   orvi / sed, LF        $w5lf  (goal <= 0.5: $(check "$w5lf" 0.5))"
+rss_large=$(cat orvi-w1.rss orvi-w2.rss orvi-w3.rss orvi-w5.rss orvi-w5-lf.rss | sort -n | tail -1)
 rss_small=$(cat orvi-small.rss orvi-w2-small.rss | sort -n | tail -1)
 echo "W4 peak KB, $megabytes MB file: $rss_large; $((megabytes / 16)) MB file: $rss_small" \
   "(goal <= 4096: $(check "$rss_large" 4096))"
