@@ -15,7 +15,7 @@ struct Platform {
   Keyboard& keyboard;
   OutputSink& console_output;
   bool raw_terminal = false;    ///< put standard input into raw mode
-  bool handle_signals = false;  ///< Ctrl-C, SIGTERM and SIGHUP abandon the edit
+  bool handle_signals = false;  ///< the signals that end a program abandon the edit
 };
 
 /// The whole program: the banner, the argument (a file name, or

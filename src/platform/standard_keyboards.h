@@ -24,7 +24,8 @@ class TerminalKeyboard : public Keyboard {
 /// taken. An input set non-blocking is waited on, its flag left as it is.
 class ScriptKeyboard : public Keyboard {
  public:
-  explicit ScriptKeyboard(int fd) : fd_(fd) {}
+  /// The keyboard made last is the one give_back_unread_keys() acts on.
+  explicit ScriptKeyboard(int fd);
   int read_key() override;
   bool key_waiting() override { return false; }
 

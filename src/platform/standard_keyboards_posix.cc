@@ -54,6 +54,11 @@ bool TerminalKeyboard::key_waiting() {
   return r > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
+ScriptKeyboard::ScriptKeyboard(int fd) : fd_(fd) {
+  blocked_script_fd = -1;
+  offset_after_last_key.store(-1, std::memory_order_relaxed);
+}
+
 // Only a regular file can give its unread bytes back by seeking; anything
 // else is read a byte at a time.
 bool ScriptKeyboard::read_block() {

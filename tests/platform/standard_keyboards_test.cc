@@ -1,0 +1,88 @@
+// Keys from a script: no byte beyond the last key taken is lost to whatever
+// reads the same input next.
+
+#include "platform/standard_keyboards.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/key_notation.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// Reads what is left on fd, to its end.
+std::string rest_of(int fd) {
+  std::string rest;
+  char buf[256];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) rest.append(buf, static_cast<size_t>(n));
+  return rest;
+}
+
+struct KeysCase {
+  const char* name;
+  int taken;  ///< keys the editor takes before it ends
+};
+
+void PrintTo(const KeysCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kScript = orvi_test::esc("IA$$EX$$IB$$");
+
+class ScriptKeys : public testing::TestWithParam<KeysCase> {};
+
+// From a file, the keys are read in blocks, and the offset is given back:
+// after it, the file goes on right after the last key taken.
+TEST_P(ScriptKeys, FromAFileTheOffsetIsGivenBack) {
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("script"), kScript);
+  const int fd = ::open(dir.file("script").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  orvi::ScriptKeyboard keys(fd);
+  std::string taken;
+  for (int i = 0; i < GetParam().taken; ++i) taken += static_cast<char>(keys.read_key());
+  orvi::give_back_unread_keys();
+  EXPECT_EQ(taken, kScript.substr(0, static_cast<size_t>(GetParam().taken)));
+  EXPECT_EQ(rest_of(fd), kScript.substr(static_cast<size_t>(GetParam().taken)));
+  ::close(fd);
+}
+
+// From a pipe, the keys are read one at a time: the rest stays in the pipe.
+TEST_P(ScriptKeys, FromAPipeTheRestStaysInThePipe) {
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  ASSERT_EQ(::write(p[1], kScript.data(), kScript.size()), static_cast<ssize_t>(kScript.size()));
+  ::close(p[1]);
+  orvi::ScriptKeyboard keys(p[0]);
+  std::string taken;
+  for (int i = 0; i < GetParam().taken; ++i) taken += static_cast<char>(keys.read_key());
+  orvi::give_back_unread_keys();
+  EXPECT_EQ(taken, kScript.substr(0, static_cast<size_t>(GetParam().taken)));
+  EXPECT_EQ(rest_of(p[0]), kScript.substr(static_cast<size_t>(GetParam().taken)));
+  ::close(p[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Platform, ScriptKeys,
+                         testing::Values(KeysCase{"None", 0}, KeysCase{"One", 1},
+                                         KeysCase{"OneCommandString", 4},
+                                         KeysCase{"TwoCommandStrings", 8}),
+                         [](const testing::TestParamInfo<KeysCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// At the end of the input the keyboard reports -1, and goes on doing so.
+TEST(ScriptKeysEnd, EndOfInputStaysTheEnd) {
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  ASSERT_EQ(::write(p[1], "x", 1), 1);
+  ::close(p[1]);
+  orvi::ScriptKeyboard keys(p[0]);
+  EXPECT_EQ(keys.read_key(), 'x');
+  EXPECT_EQ(keys.read_key(), -1);
+  EXPECT_EQ(keys.read_key(), -1);
+  ::close(p[0]);
+}
+
+}  // namespace
