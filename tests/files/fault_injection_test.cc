@@ -58,7 +58,8 @@ struct Sweep {
   bool equals_form;   // out.txt=notes.txt rather than notes.txt
   bool refuse_links;  // the backup has to be made by copying
   Failing failing;
-  bool new_output = false;  // in the "=" form, out.txt does not exist before
+  bool new_output = false;    // in the "=" form, out.txt does not exist before
+  bool stale_output = false;  // in the plain form, an old notes.tmp is there
 };
 
 void PrintTo(const Sweep& sweep, std::ostream* os) { *os << sweep.name; }
@@ -77,6 +78,7 @@ class FaultInjection : public testing::TestWithParam<Sweep> {
     write_file(dir.file("notes.txt"), OLD);
     write_file(dir.file("notes.bak"), PRIOR_BACKUP);
     if (sweep.equals_form && !sweep.new_output) write_file(dir.file("out.txt"), STALE_OUTPUT);
+    if (sweep.stale_output) write_file(dir.file("notes.tmp"), STALE_OUTPUT);
     FaultFileSystem fs;
     fs.refuse_links(sweep.refuse_links);
     fs.fail_at(fail_at, sweep.failing);
@@ -94,9 +96,15 @@ class FaultInjection : public testing::TestWithParam<Sweep> {
 // edited file is new only with the old one under the backup name. A
 // failure in the calls that make the backup may leave the old backup, the
 // new one or none (and, when every call fails from then on, a part of a
-// copy that could not be removed), but then the file is not replaced.
+// copy that could not be removed), but then the file is not replaced. An
+// old output is never lost: it is still there, or set aside.
 void check_plain_form(const orvi_test::TempDir& dir, const FaultInjection::Run& run,
-                      bool in_backup_calls, Failing failing) {
+                      bool in_backup_calls, const Sweep& sweep) {
+  const Failing failing = sweep.failing;
+  const std::string tmp = read_file(dir.file("notes.tmp"));
+  if (sweep.stale_output) {
+    EXPECT_TRUE(tmp == STALE_OUTPUT || read_file(dir.file("notes.tmp.1")) == STALE_OUTPUT);
+  }
   const std::string input = read_file(dir.file("notes.txt"));
   const std::string backup = read_file(dir.file("notes.bak"));
   const bool has_backup = file_exists(dir.file("notes.bak"));
@@ -127,10 +135,12 @@ void check_plain_form(const orvi_test::TempDir& dir, const FaultInjection::Run& 
     case 1:
       EXPECT_EQ(input, OLD);
       EXPECT_EQ(backup, PRIOR_BACKUP);
-      // Once every call fails, not even the empty output just made can go.
-      if (failing == Failing::once || file_exists(dir.file("notes.tmp"))) {
-        EXPECT_FALSE(failing == Failing::once && file_exists(dir.file("notes.tmp")));
-        EXPECT_EQ(read_file(dir.file("notes.tmp")), "");
+      if (sweep.stale_output && tmp == STALE_OUTPUT) {
+        // Refused before the old output was set aside.
+      } else if (failing == Failing::once) {
+        EXPECT_FALSE(file_exists(dir.file("notes.tmp"))) << "a refused start leaves no output";
+      } else {
+        EXPECT_EQ(tmp, "") << "once every call fails, not even the output just made can go";
       }
       EXPECT_TRUE(ends_with(run.transcript, "?FNF, File not found 'NOTES.TXT'\n\a") ||
                   ends_with(run.transcript, "?FNC, File not created 'NOTES.TMP'\n\a"))
@@ -189,16 +199,24 @@ TEST_P(FaultInjection, EveryFailingCallLeavesTheOldOrTheNewFileAndTellsTheTruth)
   ASSERT_EQ(std::count(clean.calls.begin(), clean.calls.end(), "rename_at notes.tmp notes.txt"),
             sweep.equals_form ? 0 : 1);
 
-  // The calls that make the backup: from the first look at the names in
-  // the finish, right after the output is closed, up to the final rename,
-  // whose failure leaves the backup made.
-  long first_backup_call = 0;
+  // The finish closes the output right after its sync (other descriptors
+  // of its name, such as the one that tests an old output, close
+  // elsewhere). The calls that make the backup follow, from the first look
+  // at the names up to the final rename, whose failure leaves the backup
+  // made.
+  const std::string output = sweep.equals_form ? "out.txt" : "notes.tmp";
+  long output_close_call = 0;
   long rename_call = 0;
-  for (std::size_t i = 0; i < clean.calls.size(); ++i) {
+  for (std::size_t i = 1; i < clean.calls.size(); ++i) {
     const std::string& c = clean.calls[i];
-    if (first_backup_call == 0 && c == "close notes.tmp") first_backup_call = i + 2;
-    if (c == "rename_at notes.tmp notes.txt") rename_call = i + 1;
+    if (output_close_call == 0 && c == "close " + output &&
+        clean.calls[i - 1] == "sync " + output) {
+      output_close_call = static_cast<long>(i) + 1;
+    }
+    if (c == "rename_at notes.tmp notes.txt") rename_call = static_cast<long>(i) + 1;
   }
+  ASSERT_GT(output_close_call, 0);
+  const long first_backup_call = sweep.equals_form ? 0 : output_close_call + 1;
   if (!sweep.equals_form) {
     ASSERT_GT(first_backup_call, 0);
     ASSERT_GT(rename_call, first_backup_call);
@@ -216,9 +234,8 @@ TEST_P(FaultInjection, EveryFailingCallLeavesTheOldOrTheNewFileAndTellsTheTruth)
     // A failed write, sync or close of the output, or a failed read of the
     // input during the edit, never lets the output replace anything.
     const std::string& failed = clean.calls[n - 1];
-    const std::string output = sweep.equals_form ? "out.txt" : "notes.tmp";
     const bool finish_started = first_backup_call > 0 && n >= first_backup_call;
-    if (failed == "write " + output || failed == "sync " + output || failed == "close " + output) {
+    if (failed == "write " + output || failed == "sync " + output || n == output_close_call) {
       EXPECT_EQ(run.status, 255);
       EXPECT_TRUE(ends_with(run.transcript, OUT_NOT_REPLACED));
     } else if (failed == "read notes.txt" && !finish_started) {
@@ -231,7 +248,7 @@ TEST_P(FaultInjection, EveryFailingCallLeavesTheOldOrTheNewFileAndTellsTheTruth)
     if (sweep.equals_form) {
       check_equals_form(dir, run, sweep);
     } else {
-      check_plain_form(dir, run, in_backup_calls, sweep.failing);
+      check_plain_form(dir, run, in_backup_calls, sweep);
     }
     if (HasFatalFailure()) return;
   }
@@ -241,15 +258,17 @@ TEST_P(FaultInjection, EveryFailingCallLeavesTheOldOrTheNewFileAndTellsTheTruth)
 
 INSTANTIATE_TEST_SUITE_P(
     Sweeps, FaultInjection,
-    testing::Values(Sweep{"PlainOnce", false, false, Failing::once},
-                    Sweep{"PlainFromThenOn", false, false, Failing::from_then_on},
-                    Sweep{"PlainCopiedBackupOnce", false, true, Failing::once},
-                    Sweep{"PlainCopiedBackupFromThenOn", false, true, Failing::from_then_on},
-                    Sweep{"EqualsFormOnce", true, false, Failing::once},
-                    Sweep{"EqualsFormFromThenOn", true, false, Failing::from_then_on},
-                    Sweep{"EqualsFormNewOutputOnce", true, false, Failing::once, true},
-                    Sweep{"EqualsFormNewOutputFromThenOn", true, false, Failing::from_then_on,
-                          true}),
+    testing::Values(
+        Sweep{"PlainOnce", false, false, Failing::once},
+        Sweep{"PlainFromThenOn", false, false, Failing::from_then_on},
+        Sweep{"PlainCopiedBackupOnce", false, true, Failing::once},
+        Sweep{"PlainCopiedBackupFromThenOn", false, true, Failing::from_then_on},
+        Sweep{"PlainStaleOutputOnce", false, false, Failing::once, false, true},
+        Sweep{"PlainStaleOutputFromThenOn", false, false, Failing::from_then_on, false, true},
+        Sweep{"EqualsFormOnce", true, false, Failing::once},
+        Sweep{"EqualsFormFromThenOn", true, false, Failing::from_then_on},
+        Sweep{"EqualsFormNewOutputOnce", true, false, Failing::once, true},
+        Sweep{"EqualsFormNewOutputFromThenOn", true, false, Failing::from_then_on, true}),
     [](const testing::TestParamInfo<Sweep>& info) { return std::string(info.param.name); });
 
 }  // namespace
