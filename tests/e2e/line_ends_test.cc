@@ -54,8 +54,8 @@ TEST_P(DeleteLines, GivesWhatSedGives) {
   const std::string text = lines_of_words(GetParam().line_end, 11);
   orvi_test::TempDir dir;
   orvi_test::write_file(dir.file("words.txt"), text);
-  const auto sed = orvi_test::run_piped(
-      {"/usr/bin/env", "LC_ALL=C", "sed", "/needle/Id", "words.txt"}, "", dir.path());
+  const auto sed = orvi_test::run_piped({"/bin/sh", "-c", "LC_ALL=C exec sed /needle/Id words.txt"},
+                                        "", dir.path());
   ASSERT_EQ(sed.status, 0);
   ASSERT_LT(sed.output.size(), text.size());
   const auto r = orvi_test::run_piped({orvi_test::orvi_binary(), "words.txt"},
