@@ -27,6 +27,10 @@ TEST(CharColumns, CombiningMarksTakeNoneWideCharactersTwoTheRestOne) {
       {0xFF61, 1},                 // halfwidth ideographic full stop (H)
       {0x1F600, 2},                // grinning face (W)
       {0x20000, 2},                // a CJK ideograph of the second plane (W)
+      {0x1FAE8, 2},                // shaking face, new in Unicode 15.0 (W)
+      {0x0ECE, 0},                 // Lao yamakkan, new in Unicode 15.0 (Mn)
+      {0x10EFD, 0},                // Arabic small low word sakta, new in 15.0 (Mn)
+      {0x2EBF0, 2},                // CJK extension I, new in Unicode 15.1 (W)
       {0xE0100, 0},                // variation selector 17 (Mn)
       {0x10FFFF, 1},               // the last code point
   };
@@ -55,6 +59,13 @@ TEST(CharColumns, TablesAreSortedMergedRanges) {
     EXPECT_EQ(char_columns(r.lo), 2) << r.lo;
     EXPECT_EQ(char_columns(r.hi), 2) << r.hi;
   }
+}
+
+// The table is generated from the data files of one Unicode version; a
+// table generated from whatever data an interpreter happens to carry would
+// give new characters the wrong width.
+TEST(CharColumns, TableIsFromUnicode15_1) {
+  EXPECT_STREQ(orvi::CHAR_COLUMNS_UNICODE_VERSION, "15.1.0");
 }
 
 }  // namespace
