@@ -1,5 +1,5 @@
-// The edit's line-end style is fixed by the input's first read, from what
-// that read returned, and kept for the rest of the edit.
+// The input's first read fixes the edit's line-end style, from what
+// that read returned; later reads never change it.
 
 #include <gtest/gtest.h>
 
