@@ -450,8 +450,9 @@ TEST(Documentation, DirectoryOrUnreadableFileIsNotFound) {
 // The editor for git, and the ways out of an edit.
 
 // EF before any page is written leaves the file empty, however many pages
-// it has; after P it keeps the pages written.
-TEST(Documentation, EfLeavesOutEveryPageNotYetWritten) {
+// it has; after P it keeps the pages written. HK then EX loses only the
+// first page.
+TEST(Documentation, EfLeavesOutEveryPageNotYetWrittenAndHkOnlyOne) {
   const std::string text = notes_of_pages();
   const std::string first_page = text.substr(0, text.find('\f') + 1);
   struct Case {
@@ -466,6 +467,9 @@ TEST(Documentation, EfLeavesOutEveryPageNotYetWritten) {
       {"P\x1b\x1b"
        "EF\x1b\x1b",
        first_page},
+      {"HK\x1b\x1b"
+       "EX\x1b\x1b",
+       text.substr(first_page.size())},
   };
   for (const auto& c : cases) {
     orvi_test::TempDir dir;
