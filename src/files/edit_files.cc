@@ -40,6 +40,22 @@ bool adopt_output(FileSystem& fs, EditFiles* files, int fd, Links links) {
   return files->output_held >= 0;
 }
 
+// Renames the entry to the first free NAME.1, NAME.2, ...; true when what
+// went aside is `file`. Another edit starting at the same moment may have
+// put its new output under the name between the last check and the rename:
+// that one gets its name back.
+bool set_aside(FileSystem& fs, int dir, const std::string& name, const FileStatus& file,
+               std::string* aside) {
+  for (unsigned long n = 1;; ++n) {
+    *aside = name + "." + std::to_string(n);
+    if (fs.rename_new_at(dir, name, *aside) == 0) break;
+    if (errno != EEXIST) return false;
+  }
+  if (names_file(fs, dir, *aside, file, Links::no_follow)) return true;
+  fs.rename_new_at(dir, *aside, name);
+  return false;
+}
+
 // An old output under the .tmp name. One that a running edit holds is left
 // alone (false). A stale one may be the only copy of an edit whose finish
 // failed or that was killed: while its lock is held it is renamed aside to
@@ -59,21 +75,11 @@ bool clear_old_output(FileSystem& fs, const EditFiles& files, Console& console) 
   bool kept = fs.fd_status(probe, &opened) == 0 && opened.same_file(st) &&
               take_lock(fs, probe, LockKind::shared) &&
               names_file(fs, dir, name, opened, Links::no_follow);
+  std::string aside;
+  kept = kept && set_aside(fs, dir, name, opened, &aside);
   if (kept) {
-    std::string aside;
-    for (unsigned long n = 1;; ++n) {
-      aside = name + "." + std::to_string(n);
-      if (fs.rename_new_at(dir, name, aside) == 0) break;
-      if (errno != EEXIST) {
-        kept = false;
-        break;
-      }
-    }
-    if (kept) {
-      const std::string shown = directory_of(files.output_path) + aside;
-      const std::string line = quote(OLD_OUTPUT_KEPT, shown);
-      console.print(line.data(), line.size());
-    }
+    const std::string line = quote(OLD_OUTPUT_KEPT, directory_of(files.output_path) + aside);
+    console.print(line.data(), line.size());
   }
   fs.close(probe);
   return kept;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 
 #include <algorithm>
 #include <map>
@@ -45,10 +46,10 @@ inline testing::AssertionResult same_files(const std::map<std::string, std::stri
 }
 
 /// Waits until the running edit has a descriptor, other than the standard
-/// ones, on a path ending in `tail` (such as "/notes.tmp"): its files are
-/// then open and locked.
-inline bool has_open(const orvi_test::PipeSession& edit, const std::string& tail) {
-  return orvi_test::wait_until([&] {
+/// ones, on a path ending in `tail` (such as "/notes.tmp") and awaits a
+/// key: its start is over, and its files are open and locked.
+inline bool has_started(const orvi_test::PipeSession& edit, const std::string& tail) {
+  const bool opened = orvi_test::wait_until([&] {
     for (const auto& entry : edit.descriptors()) {
       const std::string& target = entry.second;
       if (entry.first > 2 && target.size() >= tail.size() &&
@@ -58,6 +59,7 @@ inline bool has_open(const orvi_test::PipeSession& edit, const std::string& tail
     }
     return false;
   });
+  return opened && orvi_test::wait_until_blocked(edit.pid(), SYS_read, 0);
 }
 
 /// The banner every run starts with.

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,7 +19,7 @@
 
 namespace {
 
-using orvi_e2e::has_open;
+using orvi_e2e::has_started;
 using orvi_e2e::kBanner;
 using orvi_e2e::same_files;
 using orvi_test::esc;
@@ -61,7 +60,7 @@ TEST(Names, TheFinishActsInTheDirectoryAsOpened) {
                                     {"other/notes.bak", "their backup\n"}});
   orvi_test::PipeSession edit({orvi_test::orvi_binary(), "sub/notes.txt"}, dir.path());
   edit.send(esc("IA$$"));
-  ASSERT_TRUE(has_open(edit, "/sub/notes.tmp"));
+  ASSERT_TRUE(has_started(edit, "/sub/notes.tmp"));
   ASSERT_EQ(::rename(dir.file("sub").c_str(), dir.file("moved").c_str()), 0);
   ASSERT_EQ(::symlink("other", dir.file("sub").c_str()), 0);
   edit.send(esc("EX$$"));
@@ -85,7 +84,7 @@ TEST(Names, AnOutputNameTakenOverIsLeftAndTheOutputCopiedAside) {
   orvi_test::write_file(dir.file("notes.txt"), "one\n");
   orvi_test::PipeSession edit({orvi_test::orvi_binary(), "notes.txt"}, dir.path());
   edit.send(esc("IA$$"));
-  ASSERT_TRUE(has_open(edit, "/notes.tmp"));
+  ASSERT_TRUE(has_started(edit, "/notes.tmp"));
   ASSERT_EQ(::rename(dir.file("notes.tmp").c_str(), dir.file("moved.tmp").c_str()), 0);
   orvi_test::write_file(dir.file("notes.tmp"), "planted\n");
   edit.send(esc("EX$$"));
@@ -171,8 +170,7 @@ TEST(Abandon, LeavesWhatIsNotTheFileItOpened) {
       ASSERT_GE(reader, 0);
     }
     orvi_test::PipeSession edit(c.args, dir.path());
-    ASSERT_TRUE(has_open(edit, c.open_name));
-    ASSERT_TRUE(orvi_test::wait_until_blocked(edit.pid(), SYS_read, 0));
+    ASSERT_TRUE(has_started(edit, c.open_name));
     if (c.swap_output) {
       ASSERT_EQ(::rename(dir.file("notes.tmp").c_str(), dir.file("moved.tmp").c_str()), 0);
       orvi_test::write_file(dir.file("notes.tmp"), "planted\n");

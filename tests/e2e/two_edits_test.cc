@@ -16,7 +16,7 @@
 
 namespace {
 
-using orvi_e2e::has_open;
+using orvi_e2e::has_started;
 using orvi_e2e::kBanner;
 using orvi_e2e::same_files;
 using orvi_test::esc;
@@ -43,7 +43,7 @@ TEST_P(TwoEditsAtOnce, TheFirstFinishesWithItsOwnTextAndTheSecondIsRefused) {
 
   orvi_test::PipeSession first({orvi_test::orvi_binary(), c.first}, dir.path());
   first.send(esc("IA$$"));
-  ASSERT_TRUE(has_open(first, std::string("/") + c.first_output));
+  ASSERT_TRUE(has_started(first, std::string("/") + c.first_output));
 
   const auto second =
       orvi_test::run_piped({orvi_test::orvi_binary(), c.second}, esc("IB$$EX$$"), dir.path());
@@ -181,7 +181,7 @@ TEST(OldBackup, ThatAnotherEditReadsIsKeptAndNothingIsReplaced) {
   const FileTree before = {{"notes.txt", "one\n"}, {"notes.bak", "older\n"}};
   orvi_test::make_tree(dir.path(), before);
   orvi_test::PipeSession reader({orvi_test::orvi_binary(), "copy.txt=notes.bak"}, dir.path());
-  ASSERT_TRUE(has_open(reader, "/copy.txt"));
+  ASSERT_TRUE(has_started(reader, "/copy.txt"));
 
   const auto r =
       orvi_test::run_piped({orvi_test::orvi_binary(), "notes.txt"}, esc("IA$$EX$$"), dir.path());

@@ -208,6 +208,110 @@ TEST(FileSafety, TheBackupIsTheInputAsOpenedWhateverItsNameHoldsByThen) {
   }
 }
 
+// Another edit that starts at the same moment sets the same old output
+// aside first and creates its own under the name, right before this one
+// renames: this one gets its name back, and this start is refused.
+class RacingStartFileSystem : public FaultFileSystem {
+ public:
+  int rename_new_at(int dir, const std::string& from, const std::string& to) override {
+    if (!raced_ && from == "notes.tmp") {
+      raced_ = true;
+      if (::renameat(dir, "notes.tmp", dir, "notes.tmp.1") != 0) return -1;
+      const int fd = ::openat(dir, "notes.tmp", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd < 0 || ::write(fd, "theirs", 6) != 6 || ::close(fd) != 0) return -1;
+    }
+    return FaultFileSystem::rename_new_at(dir, from, to);
+  }
+
+ private:
+  bool raced_ = false;
+};
+
+TEST(FileSafety, AnOutputSetAsideByAnotherStartIsGivenItsNameBack) {
+  TempDir dir;
+  write_file(dir.file("notes.txt"), OLD);
+  write_file(dir.file("notes.tmp"), "a stale output\r\n");
+  RacingStartFileSystem fs;
+  std::string transcript;
+  EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), &transcript, &fs), 1);
+  EXPECT_EQ(transcript, kBanner + "?FNC, File not created 'NOTES.TMP'\n\a");
+  const std::map<std::string, std::string> expected = {
+      {"notes.txt", OLD}, {"notes.tmp", "theirs"}, {"notes.tmp.1", "a stale output\r\n"}};
+  EXPECT_EQ(read_tree(dir.path()), expected);
+}
+
+// Another file takes the output's name during the finish: right before the
+// old backup is deleted (as it is tested), or right after the backup is
+// made. That file is left alone, what was written is copied aside, and
+// nothing more is done.
+class TakingOverFileSystem : public FaultFileSystem {
+ public:
+  explicit TakingOverFileSystem(std::string after_call) : after_call_(std::move(after_call)) {}
+  int open_read_at(int dir, const std::string& name, orvi::Links links) override {
+    const int fd = FaultFileSystem::open_read_at(dir, name, links);
+    if (after_call_ == "open_read_at " + name) take_over(dir);
+    return fd;
+  }
+  int link_at(int dir, const std::string& from, const std::string& to) override {
+    const int r = FaultFileSystem::link_at(dir, from, to);
+    if (after_call_ == "link_at " + to) take_over(dir);
+    return r;
+  }
+
+ private:
+  void take_over(int dir) {
+    if (::renameat(dir, "notes.tmp", dir, "moved.tmp") != 0) return;
+    const int fd = ::openat(dir, "notes.tmp", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::write(fd, "planted", 7) == 7) ::close(fd);
+  }
+  std::string after_call_;
+};
+
+TEST(FileSafety, AnOutputNameTakenOverDuringTheFinishStopsIt) {
+  struct Case {
+    const char* after_call;
+    bool backup_made;
+  };
+  const std::string prior = "the version before\r\n";
+  for (const Case& c : {Case{"open_read_at notes.bak", false}, Case{"link_at notes.bak", true}}) {
+    SCOPED_TRACE(c.after_call);
+    TempDir dir;
+    write_file(dir.file("notes.txt"), OLD);
+    write_file(dir.file("notes.bak"), prior);
+    TakingOverFileSystem fs(c.after_call);
+    std::string transcript;
+    EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), &transcript, &fs), 255);
+    EXPECT_EQ(transcript, kBanner + EDIT_ECHO + "[Output kept as 'notes.tmp.1']\n" +
+                              "?OUT, Output error, file not replaced\n\a");
+    const std::map<std::string, std::string> expected = {{"notes.txt", OLD},
+                                                         {"notes.bak", c.backup_made ? OLD : prior},
+                                                         {"notes.tmp", "planted"},
+                                                         {"moved.tmp", NEW},
+                                                         {"notes.tmp.1", NEW}};
+    EXPECT_EQ(read_tree(dir.path()), expected);
+  }
+}
+
+// An input that cannot seek (here a pipe) is read to a read of no byte,
+// and the system is not asked whether it is at its end: a failure of that
+// query would be reported as an input error.
+TEST(FileSafety, AnInputThatCannotSeekGetsNoEndOfFileQuery) {
+  TempDir dir;
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ASSERT_EQ(::write(ends[1], OLD.data(), OLD.size()), static_cast<ssize_t>(OLD.size()));
+  ::close(ends[1]);
+  FaultFileSystem fs;
+  fs.fail_call("position", 1, FaultFileSystem::Failing::from_then_on);
+  std::string transcript;
+  const std::string argument = "out.txt=/proc/self/fd/" + std::to_string(ends[0]);
+  EXPECT_EQ(run_program({"orvi", argument}, "EX$$", dir.path(), &transcript, &fs), 0);
+  ::close(ends[0]);
+  EXPECT_EQ(transcript, kBanner + "*EX$$\n[Eof]\n");
+  EXPECT_EQ(read_file(dir.file("out.txt")), OLD);
+  EXPECT_FALSE(fs.failure_met()) << "the input's position was asked for";
+}
+
 // A lock call that tells the file system keeps no locks lets the edit go
 // on; one that finds the file held refuses the start.
 class LockingFileSystem : public FaultFileSystem {
