@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -339,7 +340,49 @@ PtySession::~PtySession() {
   if (slave_ >= 0) ::close(slave_);
 }
 
+namespace {
+
+// The bytes the program has read so far, by any read call (-1 when that
+// cannot be told, for example once it has ended).
+long long bytes_read_by(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/io");
+  std::string field;
+  long long value = 0;
+  while (in >> field >> value) {
+    if (field == "rchar:") return value;
+  }
+  return -1;
+}
+
+// How many of `keys` the terminal queues for the program to read: in raw
+// mode, all of them. -1 when that cannot be told: in line mode a part line
+// is not counted as waiting, and a key the settings turn into a signal
+// empties the queue.
+long queued_count(int slave, const std::string& keys) {
+  struct termios t = {};
+  if (::tcgetattr(slave, &t) != 0 || (t.c_lflag & ICANON)) return -1;
+  for (unsigned char c : keys) {
+    const bool signal_key =
+        (t.c_lflag & ISIG) && (c == t.c_cc[VINTR] || c == t.c_cc[VQUIT] || c == t.c_cc[VSUSP]);
+    if (signal_key) return -1;
+  }
+  return static_cast<long>(keys.size());
+}
+
+// True once the program has ended (also before it is waited for).
+bool has_ended(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string pid_field, name, state;
+  // The name is in parentheses and holds no blank for this program.
+  if (!(in >> pid_field >> name >> state)) return true;
+  return state == "Z" || state == "X";
+}
+
+}  // namespace
+
 void PtySession::send(const std::string& keys) {
+  const long queued = queued_count(slave_, keys);
+  const long long read_before = bytes_read_by(pid_);
   const char* p = keys.data();
   std::size_t left = keys.size();
   while (left > 0) {
@@ -349,6 +392,21 @@ void PtySession::send(const std::string& keys) {
     p += n;
     left -= static_cast<std::size_t>(n);
   }
+  // The system moves the keys to the program's side of the terminal in the
+  // background, a moment later; on a loaded machine that moment can outlast
+  // a whole typeout. Wait until they are there to read, or have been read,
+  // as a user's keys are once typed, so that no later step overtakes them.
+  if (queued <= 0 || read_before < 0) return;
+  wait_until(
+      [&] {
+        int waiting = 0;
+        const long long read_now = bytes_read_by(pid_);
+        if (read_now < 0 || has_ended(pid_) || ::ioctl(slave_, FIONREAD, &waiting) != 0) {
+          return true;
+        }
+        return waiting + (read_now - read_before) >= queued;
+      },
+      10000);
 }
 
 void PtySession::send_signal(int signal) { ::kill(pid_, signal); }
