@@ -65,11 +65,6 @@ std::string big_text() {
   return text;
 }
 
-long size_of(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
-}
-
 void pause_for(std::chrono::microseconds d) {
   struct timespec ts;
   ts.tv_sec = static_cast<time_t>(d.count() / 1000000);
@@ -122,8 +117,8 @@ TEST(CrashSafety, AKilledEditLeavesTheOldOrTheNewFileWhole) {
         // Until the output is whole, or the edit has ended (or, at worst,
         // for ten times a whole run).
         const auto give_up = std::chrono::steady_clock::now() + run_time * 10;
-        while (size_of(output) < static_cast<long>(new_contents.size) &&
-               size_of(file) != static_cast<long>(new_contents.size) &&
+        while (orvi_test::file_size(output) < static_cast<long>(new_contents.size) &&
+               orvi_test::file_size(file) != static_cast<long>(new_contents.size) &&
                std::chrono::steady_clock::now() < give_up) {
           pause_for(std::chrono::microseconds(50));
         }

@@ -3,7 +3,6 @@
 // output of the "=" form.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 
@@ -45,11 +44,6 @@ void expect_full_disk_transcript(const std::string& console) {
   EXPECT_EQ(middle, "") << console;
 }
 
-long size_of(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
-}
-
 TEST(FullDisk, AFileSizeLimitStopsTheOutputAndNothingIsReplaced) {
   struct Case {
     const char* argument;
@@ -72,7 +66,7 @@ TEST(FullDisk, AFileSizeLimitStopsTheOutputAndNothingIsReplaced) {
     EXPECT_EQ(read_file(dir.file("notes.txt")), text);
     EXPECT_EQ(read_file(dir.file("notes.bak")), PRIOR_BACKUP);
     EXPECT_TRUE(file_exists(dir.file(c.output))) << "kept for salvage";
-    EXPECT_LE(size_of(dir.file(c.output)), limit);
+    EXPECT_LE(orvi_test::file_size(dir.file(c.output)), limit);
   }
 }
 

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 
 #include <cstdio>
@@ -77,11 +76,6 @@ testing::AssertionResult holds_the_large_file(const std::string& path) {
   return testing::AssertionSuccess();
 }
 
-long size_of(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
-}
-
 struct Interrupt {
   const char* name;
   std::string key;  // typed, or
@@ -110,15 +104,15 @@ TEST_P(InterruptedEx, LeavesTheInputAndNoOutput) {
   const std::string input = dir.file("big.txt");
   const std::string output = dir.file("big.tmp");
   write_large_file(input);
-  ASSERT_EQ(size_of(input), kFileSize);
+  ASSERT_EQ(orvi_test::file_size(input), kFileSize);
 
   PtySession pty({orvi_test::orvi_binary(), "big.txt"}, dir.path());
   ASSERT_TRUE(pty.wait_for(kShownBanner + "*"));
-  ASSERT_EQ(size_of(output), 0);
+  ASSERT_EQ(orvi_test::file_size(output), 0);
   pty.send(esc("EX$$"));
-  ASSERT_TRUE(orvi_test::wait_until([&] { return size_of(output) > 0; }));
+  ASSERT_TRUE(orvi_test::wait_until([&] { return orvi_test::file_size(output) > 0; }));
   ASSERT_TRUE(pty.wait_until_blocked_in(SYS_write, 2));
-  EXPECT_LT(size_of(output), kFileSize / 2);
+  EXPECT_LT(orvi_test::file_size(output), kFileSize / 2);
   interrupt(pty, GetParam());
   const auto r = pty.wait_exit();
   EXPECT_EQ(r.signal, 0);

@@ -21,9 +21,11 @@ class TempDir {
   std::string path_;
 };
 
-/// Whole-file helpers; read_file gives "" for a missing file.
+/// Whole-file helpers; read_file gives "" and file_size -1 for a missing
+/// file. file_size follows a symbolic link, file_exists does not.
 void write_file(const std::string& path, const std::string& contents);
 std::string read_file(const std::string& path);
+long file_size(const std::string& path);
 bool file_exists(const std::string& path);
 
 }  // namespace orvi_test
