@@ -9,24 +9,9 @@
 #include "core/limits.h"
 #include "interpreter/search.h"
 #include "support/editor_harness.h"
+#include "support/search_model.h"
 
 namespace {
-
-// The first k > pointer (counted from 1) where the string matches with the
-// letters a-z folded on both sides and the match ends at or before z; 0
-// when there is none.
-int first_match(const std::string& text, int pointer, const std::string& s) {
-  const int z = static_cast<int>(text.size());
-  const int length = static_cast<int>(s.size());
-  for (int k = pointer + 1; k + length - 1 <= z; ++k) {
-    int i = 0;
-    while (i < length && orvi::fold(static_cast<unsigned char>(text[k - 1 + i])) ==
-                             orvi::fold(static_cast<unsigned char>(s[i])))
-      ++i;
-    if (i == length) return k;
-  }
-  return 0;
-}
 
 int search(orvi_test::EditorHarness& h, const std::string& s) {
   orvi::search_buffer(h.editor().buffer, {reinterpret_cast<const unsigned char*>(s.data()),
@@ -70,7 +55,7 @@ TEST(SearchScan, FindsTheFirstMatchThatAPlainComparisonFinds) {
     }
     const int pointer = z == 0 ? 0 : static_cast<int>(random() % (z + 1));
     h.set_buffer(text, pointer);
-    ASSERT_EQ(search(h, s), first_match(text, pointer, s))
+    ASSERT_EQ(search(h, s), orvi_test::reference_search(text, pointer, s))
         << "round " << round << " z " << z << " pointer " << pointer;
   }
 }

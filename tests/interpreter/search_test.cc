@@ -9,10 +9,12 @@
 #include <string>
 
 #include "support/editor_harness.h"
+#include "support/search_model.h"
 
 namespace {
 
 using orvi_test::EditorHarness;
+using orvi_test::reference_search;
 
 // Runs search_buffer for `s` on `text` from `pointer`; returns the pointer
 // it leaves (the match's first position, or 0).
@@ -22,31 +24,6 @@ int search(EditorHarness& h, const std::string& text, int pointer, const std::st
                                           static_cast<int>(s.size())});
   EXPECT_EQ(h.buffer(), text);
   return h.pointer();
-}
-
-// The search loop step by step: candidate k from pointer + 1, character i
-// of the string against character k + i of the buffer, both folded; a
-// mismatch moves to the next candidate, a match to the next character.
-int reference_search(const std::string& text, int pointer, const std::string& s) {
-  auto folded = [](unsigned char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
-  };
-  const int z = static_cast<int>(text.size());
-  int k = pointer + 1;
-  std::size_t i = 0;
-  for (;;) {
-    if (k > z) return 0;
-    const int position = k + static_cast<int>(i);
-    const bool same = position <= z && folded(static_cast<unsigned char>(s[i])) ==
-                                           folded(static_cast<unsigned char>(text[position - 1]));
-    if (!same) {
-      ++k;
-      i = 0;
-      continue;
-    }
-    ++i;
-    if (i == s.size()) return k;
-  }
 }
 
 struct SearchCase {
