@@ -10,6 +10,7 @@
 #include "support/file_tree.h"
 #include "support/key_notation.h"
 #include "support/process.h"
+#include "support/strings.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -17,13 +18,10 @@ namespace {
 using orvi_e2e::kBanner;
 using orvi_e2e::same_files;
 using orvi_e2e::same_text;
+using orvi_test::ends_with;
 using orvi_test::esc;
 
 const std::string kLetter = "Dear John,\r\nbye\r\n";
-
-bool ends_with(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 bool is_closed(const std::vector<int>& closed, int fd) {
   for (int c : closed) {

@@ -7,36 +7,27 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/file_tree.h"
 #include "support/key_notation.h"
 #include "support/process.h"
+#include "support/strings.h"
 #include "support/temp_dir.h"
 
 namespace {
 
+using orvi_test::lines_of;
+using orvi_test::starts_with;
 using Lines = std::vector<std::string>;
 
 const std::string kSourceDir = ORVI_SOURCE_DIR;
-
-Lines lines_of(const std::string& text) {
-  Lines lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 std::string joined(const Lines& lines) {
   std::string text;
   for (const auto& line : lines) text += line + "\n";
   return text;
-}
-
-bool starts_with(const std::string& s, const std::string& prefix) {
-  return s.compare(0, prefix.size(), prefix) == 0;
 }
 
 // The README's indented code blocks, each without its indentation; an

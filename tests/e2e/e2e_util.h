@@ -9,6 +9,7 @@
 
 #include "core/version.h"
 #include "support/process.h"
+#include "support/strings.h"
 
 namespace orvi_e2e {
 
@@ -51,11 +52,7 @@ inline testing::AssertionResult same_files(const std::map<std::string, std::stri
 inline bool has_started(const orvi_test::PipeSession& edit, const std::string& tail) {
   const bool opened = orvi_test::wait_until([&] {
     for (const auto& entry : edit.descriptors()) {
-      const std::string& target = entry.second;
-      if (entry.first > 2 && target.size() >= tail.size() &&
-          target.compare(target.size() - tail.size(), tail.size(), tail) == 0) {
-        return true;
-      }
+      if (entry.first > 2 && orvi_test::ends_with(entry.second, tail)) return true;
     }
     return false;
   });

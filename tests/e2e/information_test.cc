@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/version.h"
 #include "support/file_tree.h"
 #include "support/process.h"
+#include "support/strings.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -22,13 +22,6 @@ std::string expected_banner() {
   char minor[8];
   std::snprintf(minor, sizeof minor, "%02d", ORVI_PROJECT_VERSION_MINOR);
   return "ORVI ver X" + std::to_string(ORVI_PROJECT_VERSION_MAJOR) + "." + minor + "\n";
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 TEST(Information, VersionIsTheNameAndTheFullVersionFromTheBuild) {
@@ -46,7 +39,7 @@ TEST(Information, HelpNamesBothFormsAndTheManualInShortLines) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.console, "");
   EXPECT_TRUE(orvi_test::read_tree(dir.path()).empty());
-  const auto lines = lines_of(r.output);
+  const auto lines = orvi_test::lines_of(r.output);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "Usage: orvi FILE");
   for (const char* part : {"orvi OUTFILE=INFILE", ".tmp", ".bak", "man orvi"}) {

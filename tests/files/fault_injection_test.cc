@@ -12,13 +12,16 @@
 
 #include "support/editor_harness.h"
 #include "support/fault_file_system.h"
+#include "support/strings.h"
 #include "support/temp_dir.h"
 
 namespace {
 
+using orvi_test::ends_with;
 using orvi_test::FaultFileSystem;
 using orvi_test::file_exists;
 using orvi_test::read_file;
+using orvi_test::starts_with;
 using orvi_test::write_file;
 using Failing = FaultFileSystem::Failing;
 
@@ -41,14 +44,6 @@ const std::string PRIOR_BACKUP = "the version before\r\n";
 const std::string STALE_OUTPUT = "an older output\r\n";
 // An edit on the first page, two pages written with P, the rest with EX.
 const char* const KEYS = "SDear$-4DIMy dear$$P$$P$$EX$$";
-
-bool ends_with(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-bool is_prefix_of(const std::string& part, const std::string& whole) {
-  return whole.compare(0, part.size(), part) == 0;
-}
 
 const std::string OUT_NOT_REPLACED = "?OUT, Output error, file not replaced\n\a";
 const std::string INP_NOT_REPLACED = "?INP, Input error, file not replaced\n\a";
@@ -119,7 +114,7 @@ void check_plain_form(const orvi_test::TempDir& dir, const FaultInjection::Run& 
     case 255: {
       EXPECT_EQ(input, OLD);
       EXPECT_TRUE(file_exists(dir.file("notes.tmp"))) << "the output is kept for salvage";
-      const bool partial = failing == Failing::from_then_on && is_prefix_of(backup, OLD);
+      const bool partial = failing == Failing::from_then_on && starts_with(OLD, backup);
       if (in_backup_calls) {
         EXPECT_TRUE(!has_backup || backup == OLD || backup == PRIOR_BACKUP || partial);
       } else {
