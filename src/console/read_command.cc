@@ -116,7 +116,11 @@ bool read_command(Console& console, CommandBuffer& cmd) {
   start(console, cmd, last_stored);
   for (;;) {
     const int k = console.read_key();
-    if (k < 0) return false;
+    if (k < 0) {
+      // No key can come to complete the held bytes: they show as broken.
+      release_held_bytes(console);
+      return false;
+    }
     const unsigned char key = static_cast<unsigned char>(k);
     if (last_stored == ESC && key == ESC) {
       console.print("$\n");

@@ -231,6 +231,13 @@ TEST(ReadCommandEnd, EndOfKeysBeforeTheStringIsComplete) {
   EXPECT_EQ(r.transcript, "*ab$");
 }
 
+// Nothing more can complete the bytes held for a character: they show.
+TEST(ReadCommandEnd, EndOfKeysShowsTheHeldBytes) {
+  const Reading r = read("ab\xc3");
+  EXPECT_FALSE(r.complete);
+  EXPECT_EQ(r.transcript, "*abC");
+}
+
 TEST(ReadCommandEnd, CtrlOTypedAheadLeavesTypeoutSuppressed) {
   EXPECT_TRUE(read("a\r~^O$$").suppressed);
   EXPECT_FALSE(read("a\r~x$$").suppressed);

@@ -85,6 +85,9 @@ std::vector<ScriptCase> script_cases() {
       {"InputEndsInsideACommandString", "IX$", "*IX$", 1, untouched()},
       {"InputEndsAfterACommandString", "IX$$", "*IX$$\n*", 1, untouched()},
       {"InputEndsAfterPagesWereWritten", "P$$", "*P$$\n[Eof]\n*", 1, untouched()},
+      // Bytes held for a character that the end of input cuts off are
+      // shown, as broken, before the editor exits.
+      {"InputEndsInsideACharacter", "IX\xe5\x8a", "*IXe\n", 1, untouched()},
       {"OutputNamedBeforeTheEqualsSign",
        "IX$$EX$$",
        "*IX$$\n*EX$$\n[Eof]\n",
