@@ -5,8 +5,8 @@ namespace orvi {
 
 /// The text buffer holds at most this many characters.
 constexpr int BUFFER_SIZE = 32000;
-/// Once the buffer holds more than this many characters, a page ends at the
-/// next carriage return.
+/// A page ends at the first carriage return stored beyond this many
+/// characters (unless a form feed or a full buffer ends it first).
 constexpr int PAGE_THRESHOLD = (BUFFER_SIZE / 3) * 2;
 /// Bytes of the command buffer; position 0 never holds a command character.
 constexpr int COMMAND_SIZE = 8192;
@@ -22,8 +22,9 @@ inline unsigned char fold(unsigned char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
 }
 
-/// The bytes whose low seven bits are a CR or an LF; for K, L, T and V they
-/// count as such outside UTF-8 characters (interpreter/line_scan.h).
+/// The bytes whose low seven bits are a CR or an LF. K, L, T and V count
+/// them as such outside UTF-8 characters (interpreter/line_scan.h); a page
+/// that ends at a CR takes the byte after it when that byte is such an LF.
 inline bool is_line_cr(unsigned char c) { return (c & 127) == CR; }
 inline bool is_line_lf(unsigned char c) { return (c & 127) == LF; }
 

@@ -14,13 +14,14 @@ struct Pages {
 };
 
 /// Appends the next page of the input after character z; the pointer does
-/// not move. A page ends after a form feed; once the buffer holds more than
-/// PAGE_THRESHOLD characters, after the next CR LF, or after a CR followed
-/// by anything else (that byte starts the next page); and at the end of the
-/// input. A page never makes z exceed BUFFER_SIZE: when a byte would have to
-/// go beyond it, the page is cut back to end after the first byte 10 that
-/// this call stored beyond PAGE_THRESHOLD (or at BUFFER_SIZE when there is
-/// none) and the bytes after the cut are read again as the next page.
+/// not move. A page ends after a form feed; after the first CR (byte 13)
+/// that this call stores beyond PAGE_THRESHOLD, together with the byte
+/// after it when that byte's low seven bits are LF (any other byte starts
+/// the next page); and at the end of the input. A page never makes z
+/// exceed BUFFER_SIZE: when a byte would have to go beyond it, the page is
+/// cut back to end after the first byte 10 that this call stored beyond
+/// PAGE_THRESHOLD (or at BUFFER_SIZE when there is none) and the bytes
+/// after the cut are read again as the next page.
 void read_page(TextBuffer& buffer, Pages& pages, Console& console);
 
 /// Reads the next page into an empty buffer, as write_page does after
