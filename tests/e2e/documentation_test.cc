@@ -277,10 +277,10 @@ TEST(Documentation, ReadmeRuboutExampleShowsWhatTheTerminalShows) {
   orvi_test::write_file(dir.file("letter.txt"), sample_letter());
   orvi_test::PtySession pty({orvi_test::orvi_binary(), "letter.txt"}, dir.path());
   ASSERT_TRUE(pty.wait_for("*"));
-  pty.send("SSir\x1bIHello wrold\x7f\x7f\x7f\x7forld\x15");
+  pty.send(orvi_test::marked_keys("SSir$IHello wrold####orld!").keys);
   ASSERT_TRUE(pty.wait_for("^U"));
   ASSERT_TRUE(pty.wait_until_awaiting_key());
-  pty.send("T\x1b\x1b");
+  pty.send(orvi_test::esc("T$$"));
   ASSERT_TRUE(pty.wait_for("Dear Sir,\r\n*"));
   ASSERT_TRUE(pty.wait_until_awaiting_key());
   pty.send("\x03");
@@ -337,7 +337,7 @@ TEST(Documentation, SharedScriptsGiveEachEditItsOwnKeys) {
     orvi_test::TempDir dir;
     orvi_test::write_file(dir.file("a.txt"), "a\r\n");
     orvi_test::write_file(dir.file("b.txt"), "b\r\n");
-    orvi_test::write_file(dir.file("script"), "IA\033\033EX\033\033IB\033\033EX\033\033");
+    orvi_test::write_file(dir.file("script"), orvi_test::esc("IA$$EX$$IB$$EX$$"));
     const auto r = run_shell(command, dir.path());
     EXPECT_EQ(r.status, 0) << command;
     EXPECT_EQ(orvi_test::read_file(dir.file("a.txt")), "Aa\r\n") << command;
@@ -395,9 +395,7 @@ TEST(Documentation, NameWithEqualsIsEditedOnlyIntoAnotherName) {
   const Lines commands = lines_starting(readme_blocks(), "orvi new.txt=x=y.txt");
   ASSERT_EQ(commands.size(), 1u);
   const std::string text = "hello\r\n";
-  const std::string keys =
-      "IA\x1b\x1b"
-      "EX\x1b\x1b";
+  const std::string keys = orvi_test::esc("IA$$EX$$");
   struct Case {
     std::string command;
     int status;
@@ -451,22 +449,16 @@ TEST(Documentation, EfLeavesOutEveryPageNotYetWrittenAndHkOnlyOne) {
     std::string after;
   };
   const std::vector<Case> cases = {
-      {"EF\x1b\x1b", ""},
-      {"SColour\x1b"
-       "EF\x1b\x1b",
-       ""},
-      {"P\x1b\x1b"
-       "EF\x1b\x1b",
-       first_page},
-      {"HK\x1b\x1b"
-       "EX\x1b\x1b",
-       text.substr(first_page.size())},
+      {"EF$$", ""},
+      {"SColour$EF$$", ""},
+      {"P$$EF$$", first_page},
+      {"HK$$EX$$", text.substr(first_page.size())},
   };
   for (const auto& c : cases) {
     orvi_test::TempDir dir;
     orvi_test::write_file(dir.file("notes.txt"), text);
-    const auto r =
-        orvi_test::run_piped({orvi_test::orvi_binary(), "notes.txt"}, c.keys, dir.path());
+    const auto r = orvi_test::run_piped({orvi_test::orvi_binary(), "notes.txt"},
+                                        orvi_test::esc(c.keys), dir.path());
     EXPECT_EQ(r.status, 0) << c.keys;
     EXPECT_EQ(orvi_test::read_file(dir.file("notes.txt")), c.after) << c.keys;
     EXPECT_EQ(orvi_test::read_file(dir.file("notes.bak")), text) << c.keys;
