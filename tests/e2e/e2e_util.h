@@ -61,5 +61,7 @@ inline bool has_started(const orvi_test::PipeSession& edit, const std::string& t
 
 /// The banner every run starts with.
 inline const std::string kBanner = orvi::BANNER;
+/// The banner as a terminal shows it: its new line becomes CR LF.
+inline const std::string kShownBanner = std::string(orvi::BANNER, sizeof orvi::BANNER - 2) + "\r\n";
 
 }  // namespace orvi_e2e

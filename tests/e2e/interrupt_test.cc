@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "core/version.h"
 #include "e2e/e2e_util.h"
 #include "support/file_tree.h"
 #include "support/key_notation.h"
@@ -19,11 +18,9 @@
 
 namespace {
 
+using orvi_e2e::kShownBanner;
 using orvi_test::esc;
 using orvi_test::PtySession;
-
-// The banner as a terminal shows it: its new line becomes CR LF.
-const std::string kShownBanner = std::string(orvi::BANNER, sizeof orvi::BANNER - 2) + "\r\n";
 
 // Lines of 64 characters with CR LF ends, and a form feed after every
 // fourth line, so that EX writes many short pages and prints "[Page]" after

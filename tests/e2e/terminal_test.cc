@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "core/version.h"
 #include "e2e/e2e_util.h"
 #include "support/file_tree.h"
 #include "support/key_notation.h"
@@ -24,15 +23,11 @@
 
 namespace {
 
+using orvi_e2e::kShownBanner;
 using orvi_e2e::same_files;
 using orvi_e2e::same_text;
 using orvi_test::esc;
 using orvi_test::PtySession;
-
-// The banner as the terminal shows it: output processing turns each "\n"
-// into "\r\n".
-// The banner as a terminal shows it: its new line becomes CR LF.
-const std::string kShownBanner = std::string(orvi::BANNER, sizeof orvi::BANNER - 2) + "\r\n";
 
 // The settings a user's terminal has before the editor starts: the
 // system's defaults with a few of the user's own changes, so that a
