@@ -114,6 +114,7 @@ class MemoryFileSystem : public orvi::FileSystem {
   }
   int open_directory(const std::string&) override { return unsupported(); }
   int open_read_at(int, const std::string&, orvi::Links) override { return unsupported(); }
+  int open_read_write_at(int, const std::string&) override { return unsupported(); }
   int create_new_at(int, const std::string&, mode_t) override { return unsupported(); }
   int open_write_at(int, const std::string&, bool) override { return unsupported(); }
   int status_at(int, const std::string&, orvi::FileStatus*, orvi::Links) override {

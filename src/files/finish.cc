@@ -61,7 +61,9 @@ bool same_entry(FileSystem& fs, int dir, const std::string& name, const FileStat
 // Deletes the old backup `name` (examined as `st`, not followed). A
 // directory is never removed. A regular file is deleted only under an
 // exclusive lock, so never while another running edit reads it as its
-// input; one that cannot be opened to be tested stays.
+// input; one that cannot be opened to be tested stays. It is opened for
+// writing where it may be, as server-kept locks (NFS) give an exclusive
+// lock only through such a descriptor; it is never written.
 Backup delete_old_backup(FileSystem& fs, const EditFiles& files, const std::string& name,
                          const FileStatus& st) {
   const int dir = files.directory;
@@ -70,7 +72,8 @@ Backup delete_old_backup(FileSystem& fs, const EditFiles& files, const std::stri
     if (!output_name_is_ours(fs, files)) return Backup::output_moved;
     return fs.remove_at(dir, name) == 0 || errno == ENOENT ? Backup::made : Backup::impossible;
   }
-  const int probe = fs.open_read_at(dir, name, Links::no_follow);
+  int probe = fs.open_read_write_at(dir, name);
+  if (probe < 0) probe = fs.open_read_at(dir, name, Links::no_follow);
   if (probe < 0) return Backup::impossible;
   FileStatus opened;
   Backup result = Backup::impossible;

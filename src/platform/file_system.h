@@ -82,6 +82,11 @@ class FileSystem {
   /// FIFO or a device never holds the open up; with Links::no_follow a
   /// symbolic link is refused (ELOOP).
   virtual int open_read_at(int dir, const std::string& name, Links links) = 0;
+  /// Opens an existing entry for reading and writing without waiting,
+  /// never through a symbolic link (ELOOP), and without changing it. Where
+  /// locks are kept by the server (NFS), only such a descriptor can take an
+  /// exclusive lock.
+  virtual int open_read_write_at(int dir, const std::string& name) = 0;
   /// Creates a new entry for reading and writing, failing if the name
   /// exists (also as a symbolic link).
   virtual int create_new_at(int dir, const std::string& name, mode_t mode) = 0;

@@ -128,6 +128,11 @@ class PosixFileSystem : public FileSystem {
       return ::openat(dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | nofollow);
     });
   }
+  int open_read_write_at(int dir, const std::string& name) override {
+    return retry([&] {
+      return ::openat(dir, name.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+    });
+  }
   int create_new_at(int dir, const std::string& name, mode_t mode) override {
     return retry([&] {
       return ::openat(dir, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);

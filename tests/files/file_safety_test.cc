@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -247,9 +248,9 @@ TEST(FileSafety, AnOutputSetAsideByAnotherStartIsGivenItsNameBack) {
 class TakingOverFileSystem : public FaultFileSystem {
  public:
   explicit TakingOverFileSystem(std::string after_call) : after_call_(std::move(after_call)) {}
-  int open_read_at(int dir, const std::string& name, orvi::Links links) override {
-    const int fd = FaultFileSystem::open_read_at(dir, name, links);
-    if (after_call_ == "open_read_at " + name) take_over(dir);
+  int open_read_write_at(int dir, const std::string& name) override {
+    const int fd = FaultFileSystem::open_read_write_at(dir, name);
+    if (after_call_ == "open_read_write_at " + name) take_over(dir);
     return fd;
   }
   int link_at(int dir, const std::string& from, const std::string& to) override {
@@ -273,7 +274,8 @@ TEST(FileSafety, AnOutputNameTakenOverDuringTheFinishStopsIt) {
     bool backup_made;
   };
   const std::string prior = "the version before\r\n";
-  for (const Case& c : {Case{"open_read_at notes.bak", false}, Case{"link_at notes.bak", true}}) {
+  for (const Case& c :
+       {Case{"open_read_write_at notes.bak", false}, Case{"link_at notes.bak", true}}) {
     SCOPED_TRACE(c.after_call);
     TempDir dir;
     write_file(dir.file("notes.txt"), OLD);
@@ -356,6 +358,58 @@ TEST(FileSafety, WithoutLocksTheEditGoesOnAndAHeldFileIsRefused) {
                                   std::string(plain ? "NOTES.TMP" : "OUT.TXT") + "'\n\a");
       }
     }
+  }
+}
+
+// Locks as NFS gives them: an exclusive lock only through a descriptor open
+// for writing, a shared one only through a descriptor open for reading
+// (EBADF otherwise).
+class AccessLockingFileSystem : public FaultFileSystem {
+ public:
+  int lock(int fd, orvi::LockKind kind) override {
+    const int access = ::fcntl(fd, F_GETFL) & O_ACCMODE;
+    const bool refused =
+        kind == orvi::LockKind::exclusive ? access == O_RDONLY : access == O_WRONLY;
+    if (refused) {
+      errno = EBADF;
+      return -1;
+    }
+    return FaultFileSystem::lock(fd, kind);
+  }
+};
+
+TEST(FileSafety, WhereLocksFollowTheAccessModeAnOldBackupIsStillReplaced) {
+  const std::string prior = "the version before\r\n";
+  struct Case {
+    const char* argument;
+    bool backup_held;  // another edit reads the old backup
+    int status;
+  };
+  for (const Case& c : {Case{"notes.txt", false, 0}, Case{"notes.txt", true, 255},
+                        Case{"out.txt=notes.txt", false, 0}}) {
+    SCOPED_TRACE(std::string(c.argument) + (c.backup_held ? ", backup held" : ""));
+    TempDir dir;
+    write_file(dir.file("notes.txt"), OLD);
+    write_file(dir.file("notes.bak"), prior);
+    const int reader = ::open(dir.file("notes.bak").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    if (c.backup_held) {
+      ASSERT_EQ(::flock(reader, LOCK_SH | LOCK_NB), 0);
+    }
+    AccessLockingFileSystem fs;
+    std::string transcript;
+    EXPECT_EQ(run_program({"orvi", c.argument}, EDIT, dir.path(), &transcript, &fs), c.status);
+    ::close(reader);
+    std::map<std::string, std::string> expected = {{"notes.txt", NEW}, {"notes.bak", OLD}};
+    std::string finish;
+    if (std::string(c.argument) != "notes.txt") {
+      expected = {{"notes.txt", OLD}, {"notes.bak", prior}, {"out.txt", NEW}};
+    } else if (c.backup_held) {
+      expected = {{"notes.txt", OLD}, {"notes.bak", prior}, {"notes.tmp", NEW}};
+      finish = "?OUT, Output error, file not replaced\n\a";
+    }
+    EXPECT_EQ(read_tree(dir.path()), expected);
+    EXPECT_EQ(transcript, kBanner + EDIT_ECHO + finish);
   }
 }
 

@@ -158,6 +158,11 @@ int FaultFileSystem::open_read_at(int dir, const std::string& name, orvi::Links 
   return opened(real_.open_read_at(dir, name, links), in(dir, name));
 }
 
+int FaultFileSystem::open_read_write_at(int dir, const std::string& name) {
+  if (fails(on_path("open_read_write_at", in(dir, name)))) return -1;
+  return opened(real_.open_read_write_at(dir, name), in(dir, name));
+}
+
 int FaultFileSystem::create_new_at(int dir, const std::string& name, mode_t mode) {
   if (fails(on_path("create_new_at", in(dir, name)))) return -1;
   return opened(real_.create_new_at(dir, name, mode), in(dir, name));

@@ -78,6 +78,7 @@ class FaultFileSystem : public orvi::FileSystem {
   int list_directory(const std::string& dir, std::vector<std::string>* names) override;
   int open_directory(const std::string& path) override;
   int open_read_at(int dir, const std::string& name, orvi::Links links) override;
+  int open_read_write_at(int dir, const std::string& name) override;
   int create_new_at(int dir, const std::string& name, mode_t mode) override;
   int open_write_at(int dir, const std::string& name, bool create) override;
   int status_at(int dir, const std::string& name, orvi::FileStatus* status,
