@@ -129,6 +129,23 @@ TEST(ClosedInput, AllThreeClosed) {
   EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
 }
 
+// A standard input that is open but cannot be read (open for writing only,
+// as nohup leaves it in place of a terminal) ends as an empty script does:
+// status 1 at the first key, and the files as they were.
+TEST(UnreadableInput, EndsTheEditAsTheEndOfInput) {
+  orvi_test::TempDir dir;
+  const std::string text = long_input();
+  orvi_test::write_file(dir.file("letter.txt"), text);
+  const auto r = orvi_test::run_piped(
+      {"/bin/sh", "-c", "exec \"$0\" letter.txt 0>/dev/null", orvi_test::orvi_binary()}, "",
+      dir.path());
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(same_text(r.console, kBanner + "*"));
+  const std::map<std::string, std::string> after = {{"letter.txt", text}};
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
+}
+
 class ClosedWithoutDevNull : public testing::TestWithParam<ClosedCase> {};
 
 // With a standard descriptor closed and no /dev/null to put there (as in a
