@@ -167,12 +167,10 @@ TEST_F(Terminal, CtrlUKillsTheLine) {
 // the next prompt.
 TEST_F(Terminal, KeysTypedAheadOfThePromptAreDiscarded) {
   start(std::string(32000, 'x'));
-  start_typeout("3<HT>$$", "3<HT>$$\r\n");
+  // The keys go right after the command, so they wait through the whole
+  // typeout however much of it the terminal takes in at once.
+  start_typeout("3<HT>$$IJUNK$", "3<HT>$$\r\n");
   const std::size_t typeout_start = pty_->consumed();
-  // Reading little at a time keeps most of the typeout blocked on the
-  // terminal, so the keys below arrive before it ends.
-  ASSERT_TRUE(pty_->wait_for("xxxx", 30000, 64));
-  pty_->send(esc("IJUNK$"));
   ASSERT_TRUE(pty_->wait_for("x*"));
   const std::size_t typeout_end = pty_->consumed() - 1;
   EXPECT_TRUE(same_text(pty_->screen().substr(typeout_start, typeout_end - typeout_start),
@@ -207,10 +205,10 @@ TEST_F(Terminal, CtrlOStopsTheTypeoutUntilTheNextPrompt) {
   std::string buffer = file.substr(0, 534 * 40);
   for (int i = 0; i < 106; ++i) buffer += added + "\r\n";
 
-  start_typeout("HT$$", "HT$$\r\n");
+  // The ^O goes right after the command, so it is waiting when the first
+  // line of the typeout ends, however much the terminal takes in at once.
+  start_typeout("HT$$\x0f", "HT$$\r\n");
   const std::size_t typeout_start = pty_->consumed();
-  ASSERT_TRUE(pty_->wait_for("line 0000", 30000, 64));
-  pty_->send("\x0f");
   ASSERT_TRUE(pty_->wait_for("^O\r\n*"));
   const std::string stopped = pty_->screen().substr(
       typeout_start, pty_->consumed() - std::string("^O\r\n*").size() - typeout_start);
@@ -291,17 +289,14 @@ TEST_F(Terminal, KeysTypedDuringALongTypeoutAreDiscardedAndCtrlOStillStopsIt) {
     if (c != '\r') shown_page += c == '\n' ? "\r\n" : std::string(1, c);
   }
 
-  start_typeout("HT$$", "HT$$\r\n");
-  ASSERT_TRUE(pty_->wait_for("line 0000", 30000, 64));
-  pty_->send(esc("IJUNK$$"));
+  // The keys go right after each command, so they are waiting while the
+  // typeout runs, however much of it the terminal takes in at once: the
+  // checks after its first lines read them one by one.
+  start_typeout("HT$$IJUNK$$", "HT$$\r\n");
   ASSERT_TRUE(pty_->wait_for(shown_page.substr(shown_page.size() - 100) + "*"));
 
-  start_typeout("HT$$", "HT$$\r\n");
+  start_typeout("HT$$x\x0f", "HT$$\r\n");
   const std::size_t typeout_start = pty_->consumed();
-  ASSERT_TRUE(pty_->wait_for("line 0000", 30000, 64));
-  pty_->send("x");
-  ASSERT_TRUE(pty_->wait_for("line 0", 30000, 64));
-  pty_->send("\x0f");
   ASSERT_TRUE(pty_->wait_for("^O\r\n*"));
   const std::string stopped = pty_->screen().substr(
       typeout_start, pty_->consumed() - std::string("^O\r\n*").size() - typeout_start);
