@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/orvi_main.h"
+#include "support/case_name.h"
 #include "support/fault_file_system.h"
 #include "support/file_tree.h"
 #include "support/key_notation.h"
@@ -111,8 +112,6 @@ INSTANTIATE_TEST_SUITE_P(App, HeldSignals,
                                          HeldCase{"SigintInRename", SIGINT, "rename"},
                                          HeldCase{"SighupInRename", SIGHUP, "rename"},
                                          HeldCase{"Sigusr1InRename", SIGUSR1, "rename"}),
-                         [](const testing::TestParamInfo<HeldCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         orvi_test::CaseName());
 
 }  // namespace

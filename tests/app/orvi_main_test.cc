@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/version.h"
+#include "support/case_name.h"
 #include "support/editor_harness.h"
 #include "support/file_tree.h"
 #include "support/temp_dir.h"
@@ -27,8 +28,6 @@ struct ProgramCase {
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
-
-std::string case_name(const testing::TestParamInfo<ProgramCase>& info) { return info.param.name; }
 
 void run_case(const ProgramCase& c) {
   orvi_test::TempDir dir;
@@ -120,7 +119,8 @@ class StartUp : public testing::TestWithParam<ProgramCase> {};
 
 TEST_P(StartUp, PrintsTheBannerAndTheMessageAndExits) { run_case(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Errors, StartUp, testing::ValuesIn(startup_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(Errors, StartUp, testing::ValuesIn(startup_cases()),
+                         orvi_test::CaseName());
 
 // ---------------------------------------------------------------------------
 // The ways an edit ends: EX and EF replace the file and keep the backup; the
@@ -230,6 +230,6 @@ class Ending : public testing::TestWithParam<ProgramCase> {};
 
 TEST_P(Ending, LeavesTheFilesAndStatusItShould) { run_case(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Edits, Ending, testing::ValuesIn(ending_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(Edits, Ending, testing::ValuesIn(ending_cases()), orvi_test::CaseName());
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/case_name.h"
 #include "support/key_notation.h"
 #include "support/marked_keyboard.h"
 #include "support/scripted_console.h"
@@ -213,10 +214,7 @@ const Case kCases[] = {
      "*a\nb\nc^U\nx$$\n", "a\rx$"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Keys, ReadCommand, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, ReadCommand, ::testing::ValuesIn(kCases), orvi_test::CaseName());
 
 TEST(ReadCommandEnd, StopsAtTheSecondEscAndLeavesLaterKeys) {
   const Reading r = read("a$$zz");
@@ -283,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LongCase{"RuboutAfterTheLimit", FULL, "x#ay$$", "\a\b \ba\a$$\n", "$"},
                       LongCase{"RuboutOfTheLastEsc", FULL, "$#$", "$\b \b$\n", ""},
                       LongCase{"CtrlUAfterTheLimit", FULL, "x!$$", "\a^U\n*$$\n", "$", false}),
-    [](const ::testing::TestParamInfo<LongCase>& info) { return std::string(info.param.name); });
+    orvi_test::CaseName());
 
 TEST(ReadCommandFull, LastPositionKeepsItsEsc) {
   MarkedKeyboard keys(std::string(FULL + 5, 'a') + "$x$$");

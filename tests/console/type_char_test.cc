@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/case_name.h"
 #include "support/scripted_console.h"
 
 namespace {
@@ -201,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
         Held{"Overlong", "\xc0\x80", false, "@^@", '@', 0},
         Held{"Surrogate", "\xed\xa0\x80", false, "m ^@", '@', 0},
         Held{"LoneContinuationBytes", "\x81\x9b\x8d\xff", false, "^A$\n^\xbf", 191, 0}),
-    [](const ::testing::TestParamInfo<Held>& info) { return std::string(info.param.name); });
+    orvi_test::CaseName());
 
 // Held bytes are shown before anything is printed directly.
 TEST(TypeCharUtf8Release, DirectPrintShowsTheHeldBytesFirst) {

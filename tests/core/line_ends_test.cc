@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "support/case_name.h"
+
 namespace {
 
 using orvi::LineEnds;
@@ -42,6 +44,6 @@ INSTANTIATE_TEST_SUITE_P(
                     StyleCase{"CrAtTheLastByteOfTheSample", std::string(SAMPLE - 1, 'x') + "\r\n",
                               LineEnds::cr_lf},
                     StyleCase{"CrPastTheSample", std::string(SAMPLE, 'x') + "\r\n", LineEnds::lf}),
-    [](const testing::TestParamInfo<StyleCase>& info) { return std::string(info.param.name); });
+    orvi_test::CaseName());
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "e2e/e2e_util.h"
+#include "support/case_name.h"
 #include "support/file_tree.h"
 #include "support/key_notation.h"
 #include "support/process.h"
@@ -84,9 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Descriptors, ClosedOutputDescriptors,
                          testing::Values(ClosedCase{"StandardOutput", {1}},
                                          ClosedCase{"StandardError", {2}},
                                          ClosedCase{"OutputAndError", {1, 2}}),
-                         [](const testing::TestParamInfo<ClosedCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         orvi_test::CaseName());
 
 // A long input, so that the editor's reading of its first page leaves much
 // of it unread: a keyboard that read the input file by mistake would echo
@@ -169,11 +168,12 @@ TEST_P(ClosedWithoutDevNull, StopsAtOnceAndTouchesNothing) {
   EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Descriptors, ClosedWithoutDevNull,
-    testing::Values(ClosedCase{"StandardInput", {0}}, ClosedCase{"StandardError", {2}},
-                    ClosedCase{"OutputAndError", {1, 2}}, ClosedCase{"AllThree", {0, 1, 2}}),
-    [](const testing::TestParamInfo<ClosedCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Descriptors, ClosedWithoutDevNull,
+                         testing::Values(ClosedCase{"StandardInput", {0}},
+                                         ClosedCase{"StandardError", {2}},
+                                         ClosedCase{"OutputAndError", {1, 2}},
+                                         ClosedCase{"AllThree", {0, 1, 2}}),
+                         orvi_test::CaseName());
 
 // SIGPIPE is ignored: with a console whose reader has gone, every console
 // write fails, and still the edit completes and the file is replaced.

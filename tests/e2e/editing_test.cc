@@ -8,6 +8,7 @@
 #include <string>
 
 #include "e2e/e2e_util.h"
+#include "support/case_name.h"
 #include "support/file_tree.h"
 #include "support/key_notation.h"
 #include "support/process.h"
@@ -71,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         Edit{"CharacterCodeInserts", "ZJ13I$10I$Iend$$",
              "alpha\r\nbravo\r\ncharlie\r\ndelta\r\n\r\nend"},
         Edit{"DeleteAllAndStartAgain", "HKIfresh\r$$", "fresh\r\n"}),
-    [](const testing::TestParamInfo<Edit>& info) { return std::string(info.param.name); });
+    orvi_test::CaseName());
 
 // Lines of 11 characters: the first page ends with the 1940th line, the
 // first line end after 21332 characters.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e/e2e_util.h"
+#include "support/case_name.h"
 #include "support/file_tree.h"
 #include "support/key_notation.h"
 #include "support/process.h"
@@ -125,9 +126,7 @@ TEST_P(InterruptedEx, LeavesTheInputAndNoOutput) {
 INSTANTIATE_TEST_SUITE_P(Interrupt, InterruptedEx,
                          testing::Values(Interrupt{"CtrlC", "\x03", 0},
                                          Interrupt{"Sigterm", "", SIGTERM}),
-                         [](const testing::TestParamInfo<Interrupt>& info) {
-                           return std::string(info.param.name);
-                         });
+                         orvi_test::CaseName());
 
 class InterruptedTypeout : public testing::TestWithParam<Interrupt> {};
 
@@ -154,8 +153,6 @@ INSTANTIATE_TEST_SUITE_P(Interrupt, InterruptedTypeout,
                          testing::Values(Interrupt{"CtrlC", "\x03", 0},
                                          Interrupt{"Sigterm", "", SIGTERM},
                                          Interrupt{"Sighup", "", SIGHUP}),
-                         [](const testing::TestParamInfo<Interrupt>& info) {
-                           return std::string(info.param.name);
-                         });
+                         orvi_test::CaseName());
 
 }  // namespace

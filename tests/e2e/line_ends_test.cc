@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/e2e_util.h"
+#include "support/case_name.h"
 #include "support/file_tree.h"
 #include "support/key_notation.h"
 #include "support/process.h"
@@ -70,9 +71,7 @@ TEST_P(DeleteLines, GivesWhatSedGives) {
 INSTANTIATE_TEST_SUITE_P(Files, DeleteLines,
                          testing::Values(DeleteLinesCase{"Lf", "\n"},
                                          DeleteLinesCase{"CrLf", "\r\n"}),
-                         [](const testing::TestParamInfo<DeleteLinesCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         orvi_test::CaseName());
 
 struct TypedCase {
   const char* name;
@@ -115,6 +114,6 @@ INSTANTIATE_TEST_SUITE_P(
                     TypedCase{
                         "ATypedLineEndNeverMatchesCrLfInAnLfFile", "a\nb\r\nc\n", "FSb\r$B$$EX$$",
                         "*FSb\n$B$$\n?SRH, Search failure 'b\n'\n\a*EX$$\n[Eof]\n", "a\nb\r\nc\n"}),
-    [](const testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
+    orvi_test::CaseName());
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/e2e_util.h"
+#include "support/case_name.h"
 #include "support/file_tree.h"
 #include "support/key_notation.h"
 #include "support/process.h"
@@ -128,8 +129,6 @@ TEST_P(Scripted, TranscriptFilesAndStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, Scripted, testing::ValuesIn(script_cases()),
-                         [](const testing::TestParamInfo<ScriptCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         orvi_test::CaseName());
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "e2e/e2e_util.h"
+#include "support/case_name.h"
 #include "support/file_tree.h"
 #include "support/key_notation.h"
 #include "support/process.h"
@@ -88,10 +89,10 @@ TEST_P(SharedScripts, GiveEachEditItsOwnKeys) {
   EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    StandardInput, SharedScripts,
-    testing::Values(SharedScript{"Pipe", "\"$0\" a.txt && \"$0\" b.txt"},
-                    SharedScript{"File", "{ \"$0\" a.txt && \"$0\" b.txt; } < script"}),
-    [](const testing::TestParamInfo<SharedScript>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(StandardInput, SharedScripts,
+                         testing::Values(SharedScript{"Pipe", "\"$0\" a.txt && \"$0\" b.txt"},
+                                         SharedScript{
+                                             "File", "{ \"$0\" a.txt && \"$0\" b.txt; } < script"}),
+                         orvi_test::CaseName());
 
 }  // namespace

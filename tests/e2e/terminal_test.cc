@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "e2e/e2e_util.h"
+#include "support/case_name.h"
 #include "support/file_tree.h"
 #include "support/key_notation.h"
 #include "support/process.h"
@@ -358,27 +359,29 @@ TEST_P(WaysOut, RestoreTheTerminal) {
 
 // Every signal whose default action would end the program (but a fault's,
 // SIGKILL, SIGPIPE and SIGXFSZ) abandons the edit as SIGTERM does.
-INSTANTIATE_TEST_SUITE_P(
-    Terminal, WaysOut,
-    testing::Values(
-        WayOut{"Ex", "EX$$", 0, "EX$$\r\n[Eof]\r\n", true, "Xabc\r\n"},
-        WayOut{"Ef", "EF$$", 0, "EF$$\r\n", true, ""},
-        WayOut{"CaretCCommand", "^C$$", 0, "^C$$\r\n", false, ""},
-        WayOut{"CtrlC", "\x03", 0, "", false, ""},
-        WayOut{"CtrlCWhileTyping", "IY\x03", 0, "", false, ""},
-        WayOut{"Sigterm", "", SIGTERM, "", false, ""}, WayOut{"Sighup", "", SIGHUP, "", false, ""},
-        WayOut{"Sigint", "", SIGINT, "", false, ""}, WayOut{"Sigquit", "", SIGQUIT, "", false, ""},
-        WayOut{"Sigusr1", "", SIGUSR1, "", false, ""},
-        WayOut{"Sigusr2", "", SIGUSR2, "", false, ""},
-        WayOut{"Sigalrm", "", SIGALRM, "", false, ""},
-        WayOut{"Sigxcpu", "", SIGXCPU, "", false, ""},
-        WayOut{"Sigvtalrm", "", SIGVTALRM, "", false, ""},
-        WayOut{"Sigprof", "", SIGPROF, "", false, ""}, WayOut{"Sigio", "", SIGIO, "", false, ""},
-        WayOut{"Sigpwr", "", SIGPWR, "", false, ""},
-        WayOut{"Sigstkflt", "", SIGSTKFLT, "", false, ""},
-        WayOut{"Sigrtmin", "", SIGRTMIN, "", false, ""},
-        WayOut{"Sigrtmax", "", SIGRTMAX, "", false, ""}),
-    [](const testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Terminal, WaysOut,
+                         testing::Values(WayOut{"Ex", "EX$$", 0, "EX$$\r\n[Eof]\r\n", true,
+                                                "Xabc\r\n"},
+                                         WayOut{"Ef", "EF$$", 0, "EF$$\r\n", true, ""},
+                                         WayOut{"CaretCCommand", "^C$$", 0, "^C$$\r\n", false, ""},
+                                         WayOut{"CtrlC", "\x03", 0, "", false, ""},
+                                         WayOut{"CtrlCWhileTyping", "IY\x03", 0, "", false, ""},
+                                         WayOut{"Sigterm", "", SIGTERM, "", false, ""},
+                                         WayOut{"Sighup", "", SIGHUP, "", false, ""},
+                                         WayOut{"Sigint", "", SIGINT, "", false, ""},
+                                         WayOut{"Sigquit", "", SIGQUIT, "", false, ""},
+                                         WayOut{"Sigusr1", "", SIGUSR1, "", false, ""},
+                                         WayOut{"Sigusr2", "", SIGUSR2, "", false, ""},
+                                         WayOut{"Sigalrm", "", SIGALRM, "", false, ""},
+                                         WayOut{"Sigxcpu", "", SIGXCPU, "", false, ""},
+                                         WayOut{"Sigvtalrm", "", SIGVTALRM, "", false, ""},
+                                         WayOut{"Sigprof", "", SIGPROF, "", false, ""},
+                                         WayOut{"Sigio", "", SIGIO, "", false, ""},
+                                         WayOut{"Sigpwr", "", SIGPWR, "", false, ""},
+                                         WayOut{"Sigstkflt", "", SIGSTKFLT, "", false, ""},
+                                         WayOut{"Sigrtmin", "", SIGRTMIN, "", false, ""},
+                                         WayOut{"Sigrtmax", "", SIGRTMAX, "", false, ""}),
+                         orvi_test::CaseName());
 
 class Faults : public testing::TestWithParam<int> {};
 
@@ -495,7 +498,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StartupError{
                         "TwoFiles", {"a.txt", "b.txt"}, "? What does 'B.TXT' mean ?\r\n\a"},
                     StartupError{"FileNotFound", {"b.txt"}, "?FNF, File not found 'B.TXT'\r\n\a"}),
-    [](const testing::TestParamInfo<StartupError>& info) { return std::string(info.param.name); });
+    orvi_test::CaseName());
 
 // Closing the terminal (its window, say) while the editor awaits a key
 // abandons the edit: no output left, the input and the backup as they were.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/e2e_util.h"
+#include "support/case_name.h"
 #include "support/file_tree.h"
 #include "support/key_notation.h"
 #include "support/process.h"
@@ -58,54 +59,54 @@ TEST_P(TwoEditsAtOnce, TheFirstFinishesWithItsOwnTextAndTheSecondIsRefused) {
   EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), c.after));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Locks, TwoEditsAtOnce,
-    testing::Values(TwoEdits{"SameFile",
-                             "notes.txt",
-                             "notes.tmp",
-                             "notes.txt",
-                             "NOTES.TMP",
-                             {{"notes.txt", "Aone\n"},
-                              {"notes.bak", "one\n"},
-                              {"notes.md", "two\n"},
-                              {"x.txt", "three\n"}}},
-                    TwoEdits{"TwoFilesSharingATmp",
-                             "notes.txt",
-                             "notes.tmp",
-                             "notes.md",
-                             "NOTES.TMP",
-                             {{"notes.txt", "Aone\n"},
-                              {"notes.bak", "one\n"},
-                              {"notes.md", "two\n"},
-                              {"x.txt", "three\n"}}},
-                    TwoEdits{"SameNamedOutput",
-                             "out.txt=notes.txt",
-                             "out.txt",
-                             "out.txt=x.txt",
-                             "OUT.TXT",
-                             {{"out.txt", "Aone\n"},
-                              {"notes.txt", "one\n"},
-                              {"notes.md", "two\n"},
-                              {"x.txt", "three\n"}}},
-                    // The second would overwrite, as its output, the file the first
-                    // is about to replace; and the other way round.
-                    TwoEdits{"InputNamedAsAnotherEditsOutput",
-                             "notes.txt",
-                             "notes.tmp",
-                             "notes.txt=x.txt",
-                             "NOTES.TXT",
-                             {{"notes.txt", "Aone\n"},
-                              {"notes.bak", "one\n"},
-                              {"notes.md", "two\n"},
-                              {"x.txt", "three\n"}}},
-                    TwoEdits{
-                        "OutputNamedAsAnotherEditsInput",
-                        "notes.txt=x.txt",
-                        "notes.txt",
-                        "notes.txt",
-                        "NOTES.TMP",
-                        {{"notes.txt", "Athree\n"}, {"notes.md", "two\n"}, {"x.txt", "three\n"}}}),
-    [](const testing::TestParamInfo<TwoEdits>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Locks, TwoEditsAtOnce,
+                         testing::Values(TwoEdits{"SameFile",
+                                                  "notes.txt",
+                                                  "notes.tmp",
+                                                  "notes.txt",
+                                                  "NOTES.TMP",
+                                                  {{"notes.txt", "Aone\n"},
+                                                   {"notes.bak", "one\n"},
+                                                   {"notes.md", "two\n"},
+                                                   {"x.txt", "three\n"}}},
+                                         TwoEdits{"TwoFilesSharingATmp",
+                                                  "notes.txt",
+                                                  "notes.tmp",
+                                                  "notes.md",
+                                                  "NOTES.TMP",
+                                                  {{"notes.txt", "Aone\n"},
+                                                   {"notes.bak", "one\n"},
+                                                   {"notes.md", "two\n"},
+                                                   {"x.txt", "three\n"}}},
+                                         TwoEdits{"SameNamedOutput",
+                                                  "out.txt=notes.txt",
+                                                  "out.txt",
+                                                  "out.txt=x.txt",
+                                                  "OUT.TXT",
+                                                  {{"out.txt", "Aone\n"},
+                                                   {"notes.txt", "one\n"},
+                                                   {"notes.md", "two\n"},
+                                                   {"x.txt", "three\n"}}},
+                                         // The second would overwrite, as its output, the file the
+                                         // first is about to replace; and the other way round.
+                                         TwoEdits{"InputNamedAsAnotherEditsOutput",
+                                                  "notes.txt",
+                                                  "notes.tmp",
+                                                  "notes.txt=x.txt",
+                                                  "NOTES.TXT",
+                                                  {{"notes.txt", "Aone\n"},
+                                                   {"notes.bak", "one\n"},
+                                                   {"notes.md", "two\n"},
+                                                   {"x.txt", "three\n"}}},
+                                         TwoEdits{"OutputNamedAsAnotherEditsInput",
+                                                  "notes.txt=x.txt",
+                                                  "notes.txt",
+                                                  "notes.txt",
+                                                  "NOTES.TMP",
+                                                  {{"notes.txt", "Athree\n"},
+                                                   {"notes.md", "two\n"},
+                                                   {"x.txt", "three\n"}}}),
+                         orvi_test::CaseName());
 
 // A .tmp that no running edit holds may be the only copy of an edit whose
 // finish failed: it is renamed aside to the first free name, and the edit

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/editor_harness.h"
 #include "support/fault_file_system.h"
 #include "support/strings.h"
@@ -264,6 +265,6 @@ INSTANTIATE_TEST_SUITE_P(
         Sweep{"EqualsFormFromThenOn", true, false, Failing::from_then_on},
         Sweep{"EqualsFormNewOutputOnce", true, false, Failing::once, true},
         Sweep{"EqualsFormNewOutputFromThenOn", true, false, Failing::from_then_on, true}),
-    [](const testing::TestParamInfo<Sweep>& info) { return std::string(info.param.name); });
+    orvi_test::CaseName());
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/version.h"
+#include "support/case_name.h"
 #include "support/editor_harness.h"
 #include "support/file_tree.h"
 #include "support/temp_dir.h"
@@ -297,8 +298,6 @@ TEST_P(TypedArgument, OpensTheFileAndFinishesBesideIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TypedArgument, testing::ValuesIn(argument_cases()),
-                         [](const testing::TestParamInfo<ArgumentCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         orvi_test::CaseName());
 
 }  // namespace

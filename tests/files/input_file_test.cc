@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/case_name.h"
 #include "support/editor_harness.h"
 #include "support/fault_file_system.h"
 
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     return s;
                                   }(),
                                   0, LineEnds::cr_lf}),
-    [](const testing::TestParamInfo<FirstReadCase>& info) { return std::string(info.param.name); });
+    orvi_test::CaseName());
 
 // A new or empty file is an LF file: Enter inserts an LF.
 TEST(FirstRead, AnEmptyFileTakesTypedLineEndsAsLf) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/editor_harness.h"
 #include "support/fault_file_system.h"
 
@@ -120,9 +121,7 @@ TEST_P(PageBoundaries, ZShowsEachPageAndPWritesItWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PageBoundaries, testing::ValuesIn(page_cases()),
-                         [](const testing::TestParamInfo<PageCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         orvi_test::CaseName());
 
 TEST(ReadPage, DoesNotMoveThePointerAndStoresBytesAsRead) {
   const std::string page = std::string("a\0b\x80\xff\r\n", 7) + "\n\x7f";
@@ -263,9 +262,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomInput,
                                          RandomCase{"NoFormFeed", 2, "\f"},
                                          RandomCase{"NoFormFeedNoCr", 3, "\f\r"},
                                          RandomCase{"NoFormFeedNoCrNoLf", 4, "\f\r\n\x8a"}),
-                         [](const testing::TestParamInfo<RandomCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         orvi_test::CaseName());
 
 // ---------------------------------------------------------------------------
 // Input and output errors.

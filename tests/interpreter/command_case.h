@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "support/case_name.h"
 #include "support/editor_harness.h"
 
 namespace orvi {
@@ -42,10 +43,6 @@ struct CommandCase {
 };
 
 inline std::ostream& operator<<(std::ostream& os, const CommandCase& c) { return os << c.name; }
-
-inline std::string case_name(const testing::TestParamInfo<CommandCase>& info) {
-  return info.param.name;
-}
 
 /// Runs one case on a fresh editor. The console's last typed character is
 /// "$", as after the echo of the ESC that ends a typed command string.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/case_name.h"
 #include "support/editor_harness.h"
 #include "support/marked_keyboard.h"
 
@@ -53,8 +54,6 @@ TEST_P(CommandString, RunsLeftToRight) {
   EXPECT_EQ(h.buffer(), c.buffer_after);
 }
 
-std::string case_name(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
-
 const Case kArguments[] = {
     {"Digits", 2, "17=", "17\n", 2, Step::proceed},
     {"LeadingZeros", 2, "-007=", "-7\n", 2, Step::proceed},
@@ -96,7 +95,8 @@ const Case kArguments[] = {
     {"Empty", 2, "", "", 2, Step::proceed},
 };
 
-INSTANTIATE_TEST_SUITE_P(Arguments, CommandString, ::testing::ValuesIn(kArguments), case_name);
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandString, ::testing::ValuesIn(kArguments),
+                         orvi_test::CaseName());
 
 const Case kDispatch[] = {
     {"IllegalLetterIsFolded", 2, "x", ill("X"), 2, Step::abandon},
@@ -132,7 +132,8 @@ const Case kDispatch[] = {
     {"EqualsInsideAnIteration", 2, "5=3<.=C>", "5\n2\n3\n4\n", 5, Step::proceed},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dispatch, CommandString, ::testing::ValuesIn(kDispatch), case_name);
+INSTANTIATE_TEST_SUITE_P(Dispatch, CommandString, ::testing::ValuesIn(kDispatch),
+                         orvi_test::CaseName());
 
 const Case kIteration[] = {
     {"Count", 2, "3<C>", "", 5, Step::proceed},
@@ -158,7 +159,8 @@ const Case kIteration[] = {
     {"ErrorInBodyAbandonsTheIteration", 4, "3<C>R", POP, 6, Step::abandon},
 };
 
-INSTANTIATE_TEST_SUITE_P(Iteration, CommandString, ::testing::ValuesIn(kIteration), case_name);
+INSTANTIATE_TEST_SUITE_P(Iteration, CommandString, ::testing::ValuesIn(kIteration),
+                         orvi_test::CaseName());
 
 // Exact pass counts, each pass writing one page of an input made of form
 // feeds alone.
@@ -252,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Step::end_edit},
         PageCase{"EndWritesNothing", "CEF", "", "", "one\f", 1, Step::end_edit},
         PageCase{"EndAfterAPage", "Pef", "[Page]\n", "one\f", "two\f", 0, Step::end_edit}),
-    [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+    orvi_test::CaseName());
 
 TEST(PageCommandsOnePage, ExitOnASinglePagePrintsEof) {
   EditorHarness h("hello\r\n");
@@ -310,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LoopCase{"OnlyEsc", "$$EF$$", "*$$\n*EF$$\n", EditOutcome::ended, 0, ""},
                       LoopCase{"CaretCQuits", "C$$^C$$", "*C$$\n*^C$$\n", EditOutcome::quit, 1, ""},
                       LoopCase{"KeysRunOut", "C$$C", "*C$$\n*C", EditOutcome::input_ended, 1, ""}),
-    [](const ::testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
+    orvi_test::CaseName());
 
 // Typeout and keys typed ahead of it, through the whole loop: ^O stops the
 // typeout of its own command string only; other keys read after a new line
@@ -354,8 +356,6 @@ INSTANTIATE_TEST_SUITE_P(
                                     "HT$$~x~y~zEF$$", "*HT$$\na\nb\nc\n*EF$$\n"},
                       TypeAheadCase{"KeysNotReadAreDroppedAtThePrompt", "a\r\nb", "HT$$~x~y~zEF$$",
                                     "*HT$$\na\nb*EF$$\n"}),
-    [](const ::testing::TestParamInfo<TypeAheadCase>& info) {
-      return std::string(info.param.name);
-    });
+    orvi_test::CaseName());
 
 }  // namespace

@@ -67,6 +67,6 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"HK_LowerCase", AB_CD, 3, "hkIx$", "x", 1, "", PROCEED},
         CommandCase{"H_WrongSecondLetter", AB_CD, 3, "HQ$", AB_CD, 3,
                     "?ILL, Illegal command 'HQ'\n\a", ABANDON}),
-    orvi_test::case_name);
+    orvi_test::CaseName());
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "console/read_command.h"
 #include "interpreter/command_case.h"
 #include "interpreter/command_loop.h"
+#include "support/case_name.h"
 #include "support/key_notation.h"
 
 namespace {
@@ -53,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"Tab_Alone", "ab", 2, "\t$", "ab\t", 3, "", PROCEED},
         CommandCase{"Tab_WithArgumentIsIllegal", "ab", 1, "3\t$", "ab", 1, IIA, ABANDON},
         CommandCase{"Tab_InsideAnIText", "", 0, "Ia\tb$", "a\tb", 3, "", PROCEED}),
-    orvi_test::case_name);
+    orvi_test::CaseName());
 
 // The path a user takes: the keys go through read_command, which stores a
 // typed CR as CR LF (and keeps only the CR of a line that ^U cut back to),
@@ -90,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "cd$$",
                               "xab\rcdy", 6, "*Iab\nzz^U\ncd$$\n"},
                     TypedCase{"TabKeyInsertsATab", "\tab$$", "x\taby", 4, "*\tab$$\n"}),
-    [](const testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
+    orvi_test::CaseName());
 
 // An insertion that would make Z exceed BUFFER_SIZE inserts nothing.
 struct FullCase {
@@ -135,6 +136,6 @@ INSTANTIATE_TEST_SUITE_P(
                     // Three at a time: two fit, the third would not and is not made.
                     FullCase{"IterationLeavesNothingPartial", 7, "<Iabc$>", "abcabc",
                              orvi::Step::abandon, FUL}),
-    [](const testing::TestParamInfo<FullCase>& info) { return std::string(info.param.name); });
+    orvi_test::CaseName());
 
 }  // namespace

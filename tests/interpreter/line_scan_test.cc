@@ -9,6 +9,7 @@
 #include "console/type_char.h"
 #include "core/utf8.h"
 #include "interpreter/command_case.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ struct ScanCase {
 };
 
 std::ostream& operator<<(std::ostream& os, const ScanCase& c) { return os << c.name; }
-std::string scan_name(const testing::TestParamInfo<ScanCase>& info) { return info.param.name; }
 
 // What the console shows when these characters are typed out after the
 // echo of an ESC.
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"High_LAfterLone141", HIGH, 5, "L$", 7, HIGH, ""},
         ScanCase{"High_L141Lf", HIGH, 7, "L$", 9, HIGH, ""},
         ScanCase{"High_T", HIGH, 0, "T$", 0, HIGH, "a\x8d\x8a"}),
-    scan_name);
+    orvi_test::CaseName());
 
 class BackwardScans : public testing::TestWithParam<ScanCase> {};
 TEST_P(BackwardScans, EndTheLineAtALoneLf) { run_scan_case(GetParam()); }
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "c\n\x8d\nd",
                              ""},
                     ScanCase{"High_0T", HIGH, 10, "0T$", 10, HIGH, "d"}),
-    scan_name);
+    orvi_test::CaseName());
 
 class LinesBack : public testing::TestWithParam<ScanCase> {};
 TEST_P(LinesBack, StopAfterALoneLf) { run_scan_case(GetParam()); }
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ScanCase{"Utf_MinusL", UTF, 13, "-L$", 9, UTF, ""},
                     ScanCase{"Utf_0LAfterACharacter", UTF, 12, "0L$", 9, UTF, ""},
                     ScanCase{"High_MinusL", HIGH, 10, "-L$", 7, HIGH, ""}),
-    scan_name);
+    orvi_test::CaseName());
 
 class LinesForwardAtTheEnd : public testing::TestWithParam<ScanCase> {};
 TEST_P(LinesForwardAtTheEnd, StepOntoAFinalLoneLf) { run_scan_case(GetParam()); }
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ScanCase{"High_BetweenLone141AndLf", "a\x8d\n", 2, "L$", 2, "a\x8d\n", ""},
                     ScanCase{"Utf_After141InACharacter", "\xc7\x8d\n", 2, "L$", 3, "\xc7\x8d\n",
                              ""}),
-    scan_name);
+    orvi_test::CaseName());
 
 // The scans as they were before lone LFs and UTF-8 counted: a line end is
 // a byte whose low seven bits are 13, with the next byte in the buffer when

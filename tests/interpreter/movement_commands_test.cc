@@ -97,6 +97,6 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"L_TwoBack", THREE_LINES, 12, "-2L$", THREE_LINES, 0, "", PROCEED},
         CommandCase{"L_ManyBack", THREE_LINES, 12, "-9L$", THREE_LINES, 0, "", PROCEED},
         CommandCase{"L_OnEmptyBuffer", "", 0, "L0L-L$", "", 0, "", PROCEED}),
-    orvi_test::case_name);
+    orvi_test::CaseName());
 
 }  // namespace

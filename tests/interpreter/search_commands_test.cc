@@ -4,6 +4,7 @@
 #include <string>
 
 #include "interpreter/command_case.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"FN_NegativeCount", "abc", 1, "-2FNa$b$", "abc", 1, ISA, ABANDON},
         CommandCase{"F_WrongSecondLetter", "abc", 1, "FQ$", "abc", 1,
                     "?ILL, Illegal command 'FQ'\n\a", ABANDON}),
-    orvi_test::case_name);
+    orvi_test::CaseName());
 
 // A replacement that would make Z exceed BUFFER_SIZE is not made.
 TEST(ReplaceIntoFullBuffer, LeavesTheStringAndThePointerAfterIt) {
@@ -196,6 +197,6 @@ INSTANTIATE_TEST_SUITE_P(
                               "", 0, "[Page]\n[Eof]\n" + failure("old"), ABANDON},
                     PagedCase{"FN_NeverFound", PAGE1 + PAGE2, "FNmissing$x$", PAGE1 + PAGE2, "", 0,
                               "[Page]\n" + failure("missing"), ABANDON}),
-    [](const testing::TestParamInfo<PagedCase>& info) { return std::string(info.param.name); });
+    orvi_test::CaseName());
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "support/case_name.h"
 #include "support/editor_harness.h"
 #include "support/search_model.h"
 
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"HighByteInTheString", "a\xc1\xe1", 0, "\xe1", 3},
         SearchCase{"AtSignIsNoBacktick", "`@", 0, "@", 2},
         SearchCase{"NulIsAnOrdinaryByte", std::string("a\0b", 3), 0, std::string("\0b", 2), 2}),
-    [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
+    orvi_test::CaseName());
 
 // For random buffers and strings over a small alphabet (letters of both
 // cases, CR, LF, bytes of 128 and more, and bytes that differ from a

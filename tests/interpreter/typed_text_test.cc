@@ -10,6 +10,7 @@
 #include "core/limits.h"
 #include "core/messages.h"
 #include "interpreter/command_case.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -88,9 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                          search_failure("a\r\n"), ABANDON},
         TypedLineEndCase{"CrLf_FS", CR_LF, "a\r\nb", 0, "FS\r\n$;\r\n$", "a;\r\nb", 4, "",
                          PROCEED}),
-    [](const testing::TestParamInfo<TypedLineEndCase>& info) {
-      return std::string(info.param.name);
-    });
+    orvi_test::CaseName());
 
 // The buffer-full tests count what goes in: in an LF file a typed CR LF
 // takes one position.
@@ -128,6 +127,6 @@ INSTANTIATE_TEST_SUITE_P(
                     FullCase{"CrLf_ReplacementDoesNotFit", CR_LF, 0, "FSa$\r\n$", "aaa", 1,
                              ABANDON},
                     FullCase{"Lf_ReplacementPastTheRoom", LF, 0, "FSa$\r\nb$", "aaa", 1, ABANDON}),
-    [](const testing::TestParamInfo<FullCase>& info) { return std::string(info.param.name); });
+    orvi_test::CaseName());
 
 }  // namespace

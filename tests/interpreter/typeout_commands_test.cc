@@ -4,6 +4,7 @@
 #include <string>
 
 #include "interpreter/command_case.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Typeout does not stop the command string.
         CommandCase{"T_ThenAnError", AB_CD, 0, "T9C$", AB_CD, 6, "ab\n?POP, pointer off page\n\a",
                     ABANDON}),
-    orvi_test::case_name);
+    orvi_test::CaseName());
 
 // ^O typed during a typeout: the keys before the mark count as typed
 // ahead; type_char reads one of them after each new line or tab.
@@ -150,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         // are still printed.
         CtrlOCase{"LaterTypeoutsSuppressed", THREE_LINES, "\x0f", "HTHT0V99C$",
                   "one\n^O\n?POP, pointer off page\n\a", 1}),
-    [](const testing::TestParamInfo<CtrlOCase>& info) { return std::string(info.param.name); });
+    orvi_test::CaseName());
 
 // The next command string types out again.
 TEST(TypeoutCtrlOSuppression, EndsWithTheCommandString) {

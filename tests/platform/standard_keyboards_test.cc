@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "support/case_name.h"
 #include "support/key_notation.h"
 #include "support/temp_dir.h"
 
@@ -68,9 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Platform, ScriptKeys,
                          testing::Values(KeysCase{"None", 0}, KeysCase{"One", 1},
                                          KeysCase{"OneCommandString", 4},
                                          KeysCase{"TwoCommandStrings", 8}),
-                         [](const testing::TestParamInfo<KeysCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         orvi_test::CaseName());
 
 // At the end of the input the keyboard reports -1, and goes on doing so.
 TEST(ScriptKeysEnd, EndOfInputStaysTheEnd) {
