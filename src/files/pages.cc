@@ -24,14 +24,14 @@ bool more_input(InputFile& in, Console& console) {
 // The page is cut back after the first byte 10 (never a 138) that this
 // call stored beyond PAGE_THRESHOLD; the bytes after the cut are read again.
 void cut_full_page(TextBuffer& buffer, InputFile& in, int z_at_start) {
-  int from = z_at_start > PAGE_THRESHOLD ? z_at_start : PAGE_THRESHOLD;
-  for (int q = from + 1; q <= buffer.z; ++q) {
-    if (buffer.text[q] == LF) {
-      in.give_back(static_cast<std::size_t>(buffer.z - q));
-      buffer.z = q;
-      return;
-    }
-  }
+  const int from = z_at_start > PAGE_THRESHOLD ? z_at_start : PAGE_THRESHOLD;
+  if (from >= buffer.z) return;
+  const void* lf =
+      std::memchr(buffer.text + from + 1, LF, static_cast<std::size_t>(buffer.z - from));
+  if (lf == nullptr) return;
+  const int q = static_cast<int>(static_cast<const unsigned char*>(lf) - buffer.text);
+  in.give_back(static_cast<std::size_t>(buffer.z - q));
+  buffer.z = q;
 }
 
 // The end of the input was reached: the system is asked whether the handle
