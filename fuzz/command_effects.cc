@@ -13,15 +13,16 @@ namespace {
 
 using orvi::Step;
 
-// Line ends in a copy of the buffer, characters numbered from 1. The bytes
-// of well-formed UTF-8 characters are found by decoding from the start.
+// Line ends in the z characters of a buffer, which stay in place while the
+// model is used; characters numbered from 1. The bytes of well-formed UTF-8
+// characters are found by decoding from the start.
 class LineModel {
  public:
-  explicit LineModel(const std::string& text) : t_(text), in_utf8_(text.size() + 1, false) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const long z = static_cast<long>(text.size());
-    for (long i = 0; i < z;) {
-      const int length = orvi::utf8_sequence_length(s + i, z - i);
+  LineModel(const unsigned char* text, int z)
+      : t_(text), in_utf8_(static_cast<std::size_t>(z) + 1, false) {
+    for (int i = 0; i < z;) {
+      // Only the bytes C2 to F4 start a sequence.
+      const int length = t_[i] < 0xC2 ? 0 : orvi::utf8_sequence_length(t_ + i, z - i);
       if (length == 0) {
         ++i;
         continue;
@@ -37,8 +38,8 @@ class LineModel {
   bool lone_lf(int k) const { return at(k) == orvi::LF && (k == 1 || !cr(k - 1)); }
 
  private:
-  unsigned char at(int k) const { return static_cast<unsigned char>(t_[k - 1]); }
-  const std::string t_;
+  unsigned char at(int k) const { return t_[k - 1]; }
+  const unsigned char* const t_;
   std::vector<bool> in_utf8_;
 };
 
@@ -241,7 +242,8 @@ class EffectCheck {
   void kill_lines() {
     continues();
     if (z0_ < 0) return;
-    const LineModel m(t0_);
+    const LineModel m(reinterpret_cast<const unsigned char*>(t0_.data()),
+                      static_cast<int>(t0_.size()));
     int n = arg_;
     const int p = p0_;
     if (n >= 1) {
@@ -279,8 +281,7 @@ class EffectCheck {
     if (z0_ < 0) return;
     expect(b_.z == z0_, "L keeps z");
     const int z = b_.z;
-    const LineModel m(
-        std::string(reinterpret_cast<const char*>(b_.text + 1), static_cast<std::size_t>(z)));
+    const LineModel m(b_.text + 1, z);
     int n = arg_;
     int p = p0_;
     if (n >= 1) {
