@@ -352,7 +352,8 @@ class EffectCheck {
       return;
     }
     const std::string string = typed(start, end);
-    const std::string replacement = typed(end + 1, cmd_.find_esc(end + 1));
+    // S and N have no replacement: what follows their ESC is the next command.
+    const std::string replacement = replace ? typed(end + 1, cmd_.find_esc(end + 1)) : "";
     const int length = static_cast<int>(string.size());
     const int replacement_length = static_cast<int>(replacement.size());
     if (!on && z0_ >= 0) {
