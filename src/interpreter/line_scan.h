@@ -13,12 +13,6 @@ namespace orvi {
 /// bits are 10, is a line end. A lone LF, the byte 10 as character 1 or
 /// after a character that is no CR, is a line end of one character.
 
-/// True when character k (1 <= k <= z) counts as a CR.
-bool is_cr_at(const TextBuffer& buffer, int k);
-
-/// True when character k (1 <= k <= z) is a lone LF.
-bool is_lone_lf_at(const TextBuffer& buffer, int k);
-
 /// The position after the n-th line end after the pointer (n >= 1), or z
 /// when the buffer holds fewer; with n <= 0 the count never runs out, so z.
 /// An LF right after the pointer whose CR stands before it is not counted.
