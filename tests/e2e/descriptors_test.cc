@@ -17,12 +17,11 @@
 namespace {
 
 using orvi_e2e::kBanner;
+using orvi_e2e::kLetter;
 using orvi_e2e::same_files;
 using orvi_e2e::same_text;
 using orvi_test::ends_with;
 using orvi_test::esc;
-
-const std::string kLetter = "Dear John,\r\nbye\r\n";
 
 bool is_closed(const std::vector<int>& closed, int fd) {
   for (int c : closed) {

@@ -225,15 +225,23 @@ Lines rendered(const std::string& output) {
 // ---------------------------------------------------------------------------
 // Sessions, as the documents show them.
 
-TEST(Documentation, ReadmeSessionRunsAsShown) {
-  const Lines session = block_starting(readme_blocks(), "ORVI ver X");
-  ASSERT_FALSE(session.empty());
-  orvi_test::TempDir dir;
+// Types the keys of a session on a copy of the sample letter in `dir`: the
+// edit ends with status 0, shows the session (bells aside) and keeps the
+// letter as the backup.
+void expect_session_on_the_letter(const Lines& session, const orvi_test::TempDir& dir) {
   orvi_test::write_file(dir.file("letter.txt"), sample_letter());
   const auto r = orvi_test::run_piped({orvi_test::orvi_binary(), "letter.txt"},
                                       keys_of_transcript(session), dir.path());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(without_bells(r.console), joined(session));
+  EXPECT_EQ(orvi_test::read_file(dir.file("letter.bak")), sample_letter());
+}
+
+TEST(Documentation, ReadmeSessionRunsAsShown) {
+  const Lines session = block_starting(readme_blocks(), "ORVI ver X");
+  ASSERT_FALSE(session.empty());
+  orvi_test::TempDir dir;
+  expect_session_on_the_letter(session, dir);
   // The new letter is what the last HT typed, up to the next prompt.
   Lines last_typeout;
   for (std::size_t i = session.size(); i-- > 0;) {
@@ -246,7 +254,6 @@ TEST(Documentation, ReadmeSessionRunsAsShown) {
   }
   ASSERT_FALSE(last_typeout.empty());
   EXPECT_EQ(orvi_test::read_file(dir.file("letter.txt")), crlf_lines(last_typeout));
-  EXPECT_EQ(orvi_test::read_file(dir.file("letter.bak")), sample_letter());
 }
 
 TEST(Documentation, ManualSessionRunsAsShown) {
@@ -254,15 +261,10 @@ TEST(Documentation, ManualSessionRunsAsShown) {
   ASSERT_GT(block.size(), 1u);
   const Lines session(block.begin() + 1, block.end());
   orvi_test::TempDir dir;
-  orvi_test::write_file(dir.file("letter.txt"), sample_letter());
-  const auto r = orvi_test::run_piped({orvi_test::orvi_binary(), "letter.txt"},
-                                      keys_of_transcript(session), dir.path());
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(without_bells(r.console), joined(session));
+  expect_session_on_the_letter(session, dir);
   EXPECT_EQ(
       orvi_test::read_file(dir.file("letter.txt")),
       replaced_first(replaced_first(sample_letter(), "Dear", "My dear"), "next week", "soon"));
-  EXPECT_EQ(orvi_test::read_file(dir.file("letter.bak")), sample_letter());
 }
 
 // Typed at a terminal: "SSir$IHello wrold", four rubouts, "orld" and ^U;

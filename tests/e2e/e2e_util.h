@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/version.h"
+#include "support/file_tree.h"
 #include "support/process.h"
 #include "support/strings.h"
 
@@ -63,5 +64,21 @@ inline bool has_started(const orvi_test::PipeSession& edit, const std::string& t
 inline const std::string kBanner = orvi::BANNER;
 /// The banner as a terminal shows it: its new line becomes CR LF.
 inline const std::string kShownBanner = std::string(orvi::BANNER, sizeof orvi::BANNER - 2) + "\r\n";
+
+/// The letter that many edits start from.
+inline const std::string kLetter = "Dear John,\r\nbye\r\n";
+
+/// Checks how an edit of letter.txt, holding kLetter in `dir`, by the
+/// command strings IX$$ and EX$$ ended: status 0, its transcript, and the
+/// letter with an X in front beside its backup, nothing else.
+inline void expect_x_put_before_the_letter(const orvi_test::ProcessResult& r,
+                                           const std::string& dir) {
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.console, kBanner + "*IX$$\n*EX$$\n[Eof]\n");
+  const std::map<std::string, std::string> after = {{"letter.txt", "X" + kLetter},
+                                                    {"letter.bak", kLetter}};
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir), after));
+}
 
 }  // namespace orvi_e2e

@@ -19,10 +19,10 @@
 namespace {
 
 using orvi_e2e::kBanner;
+using orvi_e2e::kLetter;
 using orvi_e2e::same_files;
 using orvi_test::esc;
 
-const std::string kLetter = "Dear John,\r\nbye\r\n";
 const std::string kOldBackup = "old backup\r\n";
 
 struct ScriptCase {

@@ -10,11 +10,9 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <map>
 #include <string>
 
 #include "e2e/e2e_util.h"
-#include "support/file_tree.h"
 #include "support/key_notation.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -22,10 +20,8 @@
 namespace {
 
 using orvi_e2e::kBanner;
-using orvi_e2e::same_files;
+using orvi_e2e::kLetter;
 using orvi_test::esc;
-
-const std::string kLetter = "Dear John,\r\nbye\r\n";
 
 class IgnoredAtStart : public testing::TestWithParam<int> {};
 
@@ -43,13 +39,7 @@ TEST_P(IgnoredAtStart, StaysIgnored) {
   ASSERT_TRUE(orvi_test::wait_until_blocked(session.pid(), SYS_read, 0));
   ::kill(session.pid(), GetParam());
   session.send(esc("EX$$"));
-  const auto r = session.wait_exit();
-  EXPECT_EQ(r.signal, 0);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.console, kBanner + "*IX$$\n*EX$$\n[Eof]\n");
-  const std::map<std::string, std::string> after = {{"letter.txt", "X" + kLetter},
-                                                    {"letter.bak", kLetter}};
-  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
+  orvi_e2e::expect_x_put_before_the_letter(session.wait_exit(), dir.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, IgnoredAtStart, testing::Values(SIGHUP, SIGINT),

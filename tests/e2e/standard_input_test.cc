@@ -18,10 +18,9 @@
 namespace {
 
 using orvi_e2e::kBanner;
+using orvi_e2e::kLetter;
 using orvi_e2e::same_files;
 using orvi_test::esc;
-
-const std::string kLetter = "Dear John,\r\nbye\r\n";
 
 // The O_NONBLOCK flag of the program's descriptor 0, from /proc.
 bool input_is_nonblocking(pid_t pid) {
@@ -49,13 +48,7 @@ TEST(NonBlockingInput, IsWaitedOnAndKeepsItsFlag) {
       << session.console_so_far();
   EXPECT_TRUE(input_is_nonblocking(session.pid()));
   session.send(esc("EX$$"));
-  const auto r = session.wait_exit();
-  EXPECT_EQ(r.signal, 0);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.console, kBanner + "*IX$$\n*EX$$\n[Eof]\n");
-  const std::map<std::string, std::string> after = {{"letter.txt", "X" + kLetter},
-                                                    {"letter.bak", kLetter}};
-  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
+  orvi_e2e::expect_x_put_before_the_letter(session.wait_exit(), dir.path());
 }
 
 struct SharedScript {
