@@ -58,6 +58,23 @@ Loaded load(orvi::Editor& editor, const std::string& command) {
 
 const std::string TEXT = "ab\r\ncd\r\nEf old gH";
 
+// Runs each command string on the first page of `text` (whose line ends
+// are `line_ends`), the pointer at `pointer`, with the effect check
+// watching every command; the check reports nothing.
+void expect_effects_agree(const std::string& text, orvi::LineEnds line_ends, int pointer,
+                          const std::vector<std::string>& strings) {
+  for (const std::string& s : strings) {
+    orvi_test::EditorHarness h(text);
+    h.read_first_page();
+    ASSERT_EQ(h.editor().line_ends, line_ends);
+    h.editor().buffer.pointer = pointer;
+    EffectWatcher watcher(h.editor());
+    h.editor().watcher = &watcher;
+    h.execute(s);
+    EXPECT_TRUE(watcher.failures.empty()) << s << ": " << watcher.failures.front();
+  }
+}
+
 TEST(CommandEffects, AgreeWithTheCommands) {
   const std::vector<std::string> strings = {
       "3C$",      "-3C$",      "99C$",       "-99C$",     "2R$",   "-99R$",      "99R$",    "J$",
@@ -69,15 +86,7 @@ TEST(CommandEffects, AgreeWithTheCommands) {
       "A$",       "P$",        "0P$",        "=$",        "5=$",   "3<C>$",      "<$",      ">$",
       "0<C>$",    "x$",        "FQ$",        "HQ$",       "EQ$",   "^X$",        "^C$",     "EF$",
       "Nold$",    "Nnone$",    "FNold$new$", "FNnone$x$", "EX$"};
-  for (const std::string& s : strings) {
-    orvi_test::EditorHarness h(TEXT);
-    h.read_first_page();
-    h.editor().buffer.pointer = 3;
-    EffectWatcher watcher(h.editor());
-    h.editor().watcher = &watcher;
-    h.execute(s);
-    EXPECT_TRUE(watcher.failures.empty()) << s << ": " << watcher.failures.front();
-  }
+  expect_effects_agree(TEXT, orvi::LineEnds::cr_lf, 3, strings);
 }
 
 // An LF file: lone LFs end lines, typed line ends go in as one LF, and
@@ -89,16 +98,7 @@ TEST(CommandEffects, AgreeWithTheCommandsInAnLfFile) {
       "L$",       "2L$",           "0L$",       "-L$",       "ZJL$",     "ZJ-2L$",    "5C0K$",
       "K$",       "2K$",           "5C-K$",     "Id\r\ne$",  "Ia\rb$",   "\tx\r\n$",  "Scd\r\n$",
       "S\r\nEf$", "FS\r\n$+\r\n$", "2FS\r\n$$", "Sold\r\n$", "Nd\r\ne$", "FNb\r\n$x$"};
-  for (const std::string& s : strings) {
-    orvi_test::EditorHarness h(LF_TEXT);
-    h.read_first_page();
-    ASSERT_EQ(h.editor().line_ends, orvi::LineEnds::lf);
-    h.editor().buffer.pointer = 1;
-    EffectWatcher watcher(h.editor());
-    h.editor().watcher = &watcher;
-    h.execute(s);
-    EXPECT_TRUE(watcher.failures.empty()) << s << ": " << watcher.failures.front();
-  }
+  expect_effects_agree(LF_TEXT, orvi::LineEnds::lf, 1, strings);
 }
 
 // The state a command claims to have left is set by hand; every command
