@@ -95,6 +95,16 @@ std::string long_input() {
   return s + esc("$$EX$$");
 }
 
+// An edit of letter.txt, holding `text`, that ended at its first key as at
+// the end of the input: status 1, and the file as it was, alone.
+void expect_ended_at_the_first_key(const orvi_test::ProcessResult& r, const orvi_test::TempDir& dir,
+                                   const std::string& text) {
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 1);
+  const std::map<std::string, std::string> after = {{"letter.txt", text}};
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
+}
+
 // A closed standard input reads as an empty one: the first key is the end
 // of input, which abandons the edit with status 1 and leaves the files.
 TEST(ClosedInput, ReadsAsAnEmptyScript) {
@@ -105,11 +115,8 @@ TEST(ClosedInput, ReadsAsAnEmptyScript) {
   options.closed_descriptors = {0};
   const auto r =
       orvi_test::run_piped({orvi_test::orvi_binary(), "letter.txt"}, "", dir.path(), options);
-  EXPECT_EQ(r.signal, 0);
-  EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(same_text(r.console, kBanner + "*"));
-  const std::map<std::string, std::string> after = {{"letter.txt", text}};
-  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
+  expect_ended_at_the_first_key(r, dir, text);
 }
 
 TEST(ClosedInput, AllThreeClosed) {
@@ -120,11 +127,8 @@ TEST(ClosedInput, AllThreeClosed) {
   options.closed_descriptors = {0, 1, 2};
   const auto r =
       orvi_test::run_piped({orvi_test::orvi_binary(), "letter.txt"}, "", dir.path(), options);
-  EXPECT_EQ(r.signal, 0);
-  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.console, "");
-  const std::map<std::string, std::string> after = {{"letter.txt", text}};
-  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
+  expect_ended_at_the_first_key(r, dir, text);
 }
 
 // A standard input that is open but cannot be read (open for writing only,
@@ -137,11 +141,8 @@ TEST(UnreadableInput, EndsTheEditAsTheEndOfInput) {
   const auto r = orvi_test::run_piped(
       {"/bin/sh", "-c", "exec \"$0\" letter.txt 0>/dev/null", orvi_test::orvi_binary()}, "",
       dir.path());
-  EXPECT_EQ(r.signal, 0);
-  EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(same_text(r.console, kBanner + "*"));
-  const std::map<std::string, std::string> after = {{"letter.txt", text}};
-  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
+  expect_ended_at_the_first_key(r, dir, text);
 }
 
 class ClosedWithoutDevNull : public testing::TestWithParam<ClosedCase> {};
