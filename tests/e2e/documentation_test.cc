@@ -128,7 +128,7 @@ std::string keys_of_transcript(const Lines& transcript) {
       continue;
     }
     keys += orvi_test::esc(typed);
-    if (typed.size() >= 2 && typed.compare(typed.size() - 2, 2, "$$") == 0) in_string = false;
+    if (orvi_test::ends_with(typed, "$$")) in_string = false;
   }
   return keys;
 }

@@ -20,6 +20,7 @@
 #include "support/file_tree.h"
 #include "support/key_notation.h"
 #include "support/process.h"
+#include "support/strings.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -440,7 +441,7 @@ TEST(ScriptAndTerminal, ShowTheSameTranscript) {
   for (std::size_t i = 0; i + 1 < strings.size(); ++i) {
     pty.send(esc(strings[i]));
     // The next prompt, or, inside a command string, the echo of its keys.
-    if (strings[i].size() >= 2 && strings[i].compare(strings[i].size() - 2, 2, "$$") == 0) {
+    if (orvi_test::ends_with(strings[i], "$$")) {
       ASSERT_TRUE(pty.wait_for("*")) << strings[i];
     } else {
       ASSERT_TRUE(pty.wait_for(strings[i])) << strings[i];
