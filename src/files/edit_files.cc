@@ -29,8 +29,7 @@ bool may_name_input(FileSystem& fs, const EditFiles& files, const std::string& e
 // (as `links` looks it up) is still the file opened.
 bool adopt_output(FileSystem& fs, EditFiles* files, int fd, Links links) {
   if (fs.fd_status(fd, &files->output_status) != 0) return false;
-  files->output_is_regular = files->output_status.is_regular();
-  if (files->output_is_regular) {
+  if (files->output_status.is_regular()) {
     if (!take_lock(fs, fd, LockKind::exclusive)) return false;
     if (!names_file(fs, files->directory, files->output_entry, files->output_status, links)) {
       return false;
@@ -117,7 +116,8 @@ int open_named_output(FileSystem& fs, EditFiles* files) {
   if (fd < 0) return -1;
   const bool ok = adopt_output(fs, files, fd, Links::follow) &&
                   !files->output_status.same_file(files->input_status) &&
-                  fs.set_blocking(fd) == 0 && (!files->output_is_regular || fs.truncate(fd) == 0);
+                  fs.set_blocking(fd) == 0 &&
+                  (!files->output_status.is_regular() || fs.truncate(fd) == 0);
   if (ok) return fd;
   if (!exists) remove_refused(fs, *files, fd);
   fs.close(fd);

@@ -16,7 +16,6 @@ struct EditFiles {
   std::string input_path;     ///< the input as found
   std::string output_path;    ///< where the output is written, as named
   FileStatus input_status;    ///< the input as opened
-  bool output_is_regular = false;
   /// The directory the output is named in, as opened at the start; in the
   /// plain form the input's, where the backup is made too.
   int directory = -1;

@@ -155,7 +155,7 @@ int finish_edit(FileSystem& fs, const EditFiles& files, Pages& pages, Console& c
     keep_owner(fs, out.fd, files.input_status);
     fs.set_mode(out.fd, files.input_status.mode & PERMISSION_BITS);
   }
-  if (sync_failed(fs, out.fd, files.output_is_regular)) out.failed = true;
+  if (sync_failed(fs, out.fd, files.output_status.is_regular())) out.failed = true;
   // The lock stays with files.output_held.
   if (fs.close(out.fd) != 0) out.failed = true;
   out.fd = -1;
