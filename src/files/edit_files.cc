@@ -14,10 +14,9 @@ bool names_file(FileSystem& fs, int dir, const std::string& name, const FileStat
   return fs.status_at(dir, name, &st, links) == 0 && st.same_file(file);
 }
 
-// True when the entry names the input file itself, through any spelling or
-// link, and also when that cannot be told: the name is then left alone.
-bool may_name_input(FileSystem& fs, const EditFiles& files, const std::string& entry) {
-  if (!files.output_given && entry == files.input_entry) return true;
+// True when the entry, followed, is the input file itself, and also when
+// that cannot be told: the name is then left alone.
+bool may_lead_to_input(FileSystem& fs, const EditFiles& files, const std::string& entry) {
   FileStatus st;
   if (fs.status_at(files.directory, entry, &st, Links::follow) != 0) {
     return errno != ENOENT && errno != ELOOP;
@@ -55,18 +54,24 @@ bool set_aside(FileSystem& fs, int dir, const std::string& name, const FileStatu
   return false;
 }
 
-// An old output under the .tmp name. One that a running edit holds is left
-// alone (false). A stale one may be the only copy of an edit whose finish
-// failed or that was killed: while its lock is held it is renamed aside to
-// the first free NAME.1, NAME.2, ... A directory is never removed; a link,
-// FIFO or other node is.
+// Frees the .tmp name for the new output. A name that is the input itself,
+// through any spelling or link, or where that cannot be told, is left
+// alone (false). So is an old output that a running edit holds. A stale
+// one may be the only copy of an edit whose finish failed or that was
+// killed: while its lock is held it is renamed aside to the first free
+// NAME.1, NAME.2, ... A directory is never removed; a link, FIFO or other
+// node is.
 bool clear_old_output(FileSystem& fs, const EditFiles& files, Console& console) {
   const int dir = files.directory;
   const std::string& name = files.output_entry;
+  if (name == files.input_entry) return false;
   FileStatus st;
   if (fs.status_at(dir, name, &st, Links::no_follow) != 0) return errno == ENOENT;
-  if (st.is_directory()) return false;
-  if (!st.is_regular()) return fs.remove_at(dir, name) == 0 || errno == ENOENT;
+  if (st.is_directory() || st.same_file(files.input_status)) return false;
+  if (!st.is_regular()) {
+    if (may_lead_to_input(fs, files, name)) return false;
+    return fs.remove_at(dir, name) == 0 || errno == ENOENT;
+  }
 
   const int probe = fs.open_read_at(dir, name, Links::no_follow);
   if (probe < 0) return false;  // cannot be tested: counts as held
@@ -95,7 +100,6 @@ void remove_refused(FileSystem& fs, const EditFiles& files, int fd) {
 }
 
 int make_plain_output(FileSystem& fs, EditFiles* files, Console& console) {
-  if (may_name_input(fs, *files, files->output_entry)) return -1;
   if (!clear_old_output(fs, *files, console)) return -1;
   const int fd = fs.create_new_at(files->directory, files->output_entry, 0600);
   if (fd < 0) return -1;
