@@ -8,12 +8,6 @@ namespace orvi {
 
 namespace {
 
-bool names_file(FileSystem& fs, int dir, const std::string& name, const FileStatus& file,
-                Links links) {
-  FileStatus st;
-  return fs.status_at(dir, name, &st, links) == 0 && st.same_file(file);
-}
-
 // True when the entry, followed, is the input file itself, and also when
 // that cannot be told: the name is then left alone.
 bool may_lead_to_input(FileSystem& fs, const EditFiles& files, const std::string& entry) {
@@ -162,6 +156,12 @@ int open_named_input(FileSystem& fs, EditFiles* files) {
 
 }  // namespace
 
+bool names_file(FileSystem& fs, int dir, const std::string& name, const FileStatus& file,
+                Links links) {
+  FileStatus st;
+  return fs.status_at(dir, name, &st, links) == 0 && st.same_file(file);
+}
+
 bool take_lock(FileSystem& fs, int fd, LockKind kind) {
   if (fs.lock(fd, kind) == 0) return true;
   // The file system keeps no locks: the edit goes on without them.
@@ -209,9 +209,9 @@ OpenResult open_output(FileSystem& fs, EditFiles* files, Pages* pages, Console& 
 }
 
 bool output_name_is_ours(FileSystem& fs, const EditFiles& files) {
-  FileStatus st;
-  return fs.status_at(files.directory, files.output_entry, &st, Links::no_follow) == 0 &&
-         st.is_regular() && st.same_file(files.output_status);
+  // An entry that is the same file has the same kind.
+  return files.output_status.is_regular() &&
+         names_file(fs, files.directory, files.output_entry, files.output_status, Links::no_follow);
 }
 
 void close_edit_files(FileSystem& fs, EditFiles* files, Pages* pages) {

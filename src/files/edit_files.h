@@ -47,6 +47,11 @@ OpenResult open_input(FileSystem& fs, const ShownNames& names, EditFiles* files,
 /// of it changes. Holds an exclusive lock on a regular output.
 OpenResult open_output(FileSystem& fs, EditFiles* files, Pages* pages, Console& console);
 
+/// True when the entry `name` of the open directory `dir`, looked up as
+/// `links` tells, is `file`.
+bool names_file(FileSystem& fs, int dir, const std::string& name, const FileStatus& file,
+                Links links);
+
 /// Takes an advisory lock without waiting. False when another open file
 /// holds one in the way, or when that cannot be told; true also where the
 /// file system keeps no locks at all.

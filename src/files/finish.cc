@@ -53,11 +53,6 @@ int keep_output_aside(FileSystem& fs, const EditFiles& files, Console& console) 
 
 enum class Backup { made, not_needed, impossible, output_moved };
 
-bool same_entry(FileSystem& fs, int dir, const std::string& name, const FileStatus& file) {
-  FileStatus st;
-  return fs.status_at(dir, name, &st, Links::no_follow) == 0 && st.same_file(file);
-}
-
 // Deletes the old backup `name` (examined as `st`, not followed). A
 // directory is never removed. A regular file is deleted only under an
 // exclusive lock, so never while another running edit reads it as its
@@ -78,7 +73,7 @@ Backup delete_old_backup(FileSystem& fs, const EditFiles& files, const std::stri
   FileStatus opened;
   Backup result = Backup::impossible;
   if (take_lock(fs, probe, LockKind::exclusive) && fs.fd_status(probe, &opened) == 0 &&
-      opened.same_file(st) && same_entry(fs, dir, name, opened)) {
+      opened.same_file(st) && names_file(fs, dir, name, opened, Links::no_follow)) {
     if (!output_name_is_ours(fs, files)) {
       result = Backup::output_moved;
     } else if (fs.remove_at(dir, name) == 0) {
@@ -120,7 +115,7 @@ Backup keep_backup(FileSystem& fs, const EditFiles& files, int input_fd) {
     if (deleted != Backup::made) return deleted;
   }
   if (fs.link_at(dir, files.input_entry, backup) == 0) {
-    if (same_entry(fs, dir, backup, files.input_status)) return Backup::made;
+    if (names_file(fs, dir, backup, files.input_status, Links::no_follow)) return Backup::made;
     // The input's name was given to another file since the start: the
     // link made is not the input, and goes.
     if (fs.remove_at(dir, backup) != 0) return Backup::impossible;
