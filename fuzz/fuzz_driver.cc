@@ -50,7 +50,6 @@ class MemoryFileSystem : public orvi::FileSystem {
   }
 
   int open_read(const std::string&) override { return unsupported(); }
-  int create_new(const std::string&, mode_t) override { return unsupported(); }
 
   long read(int fd, void* data, unsigned long size) override {
     if (fd != INPUT_FD) return bad_descriptor();

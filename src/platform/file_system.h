@@ -41,9 +41,6 @@ class FileSystem {
   /// Opens an existing file for reading; waits as open(2) does (a FIFO
   /// until it has a writer).
   virtual int open_read(const std::string& path) = 0;
-  /// Creates a new file for writing, failing if the name exists (also as a
-  /// symbolic link).
-  virtual int create_new(const std::string& path, mode_t mode) = 0;
   virtual long read(int fd, void* data, unsigned long size) = 0;
   /// Reads from the given offset, leaving the descriptor's position alone.
   virtual long read_at(int fd, void* data, unsigned long size, long offset) = 0;

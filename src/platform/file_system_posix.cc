@@ -63,11 +63,6 @@ class PosixFileSystem : public FileSystem {
   int open_read(const std::string& path) override {
     return retry([&] { return ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC); });
   }
-  int create_new(const std::string& path, mode_t mode) override {
-    return retry([&] {
-      return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    });
-  }
   long read(int fd, void* data, unsigned long size) override {
     return retry([&] { return static_cast<long>(::read(fd, data, size)); });
   }

@@ -22,7 +22,8 @@ EditorHarness::EditorHarness(const std::string& input_contents, const std::strin
   pages_->input.fs = &fs;
   pages_->input.fd = fs.open_read(dir_.file("input.txt"));
   pages_->output.fs = &fs;
-  pages_->output.fd = fs.create_new(dir_.file("output.txt"), 0600);
+  pages_->output.fd =
+      ::open(dir_.file("output.txt").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (pages_->input.fd < 0 || pages_->output.fd < 0) throw std::runtime_error("harness files");
 }
 

@@ -55,11 +55,6 @@ int FaultFileSystem::open_read(const std::string& path) {
   return opened(real_.open_read(path), path);
 }
 
-int FaultFileSystem::create_new(const std::string& path, mode_t mode) {
-  if (fails(on_path("create_new", path))) return -1;
-  return opened(real_.create_new(path, mode), path);
-}
-
 long FaultFileSystem::read(int fd, void* data, unsigned long size) {
   if (fails(on("read", fd))) return -1;
   return real_.read(fd, data, read_size(size));

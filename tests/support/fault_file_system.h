@@ -60,7 +60,6 @@ class FaultFileSystem : public orvi::FileSystem {
   bool failure_met() const { return failures_ > 0; }
 
   int open_read(const std::string& path) override;
-  int create_new(const std::string& path, mode_t mode) override;
   long read(int fd, void* data, unsigned long size) override;
   long read_at(int fd, void* data, unsigned long size, long offset) override;
   long write(int fd, const void* data, unsigned long size) override;
