@@ -43,11 +43,16 @@ constexpr int ENDING_SIGNALS[] = {
 #endif
 };
 
-sigset_t interrupt_signals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int s : ENDING_SIGNALS) sigaddset(&set, s);
-  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&set, s);
+// The signals that abandon the edit: what is held, and what gets the
+// handler. Built once, on first use.
+const sigset_t& interrupt_signals() {
+  static const sigset_t set = [] {
+    sigset_t s;
+    sigemptyset(&s);
+    for (int signal : ENDING_SIGNALS) sigaddset(&s, signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&s, signal);
+    return s;
+  }();
   return set;
 }
 
@@ -124,21 +129,16 @@ void install_fault_handlers() {
   for (int s : FAULT_SIGNALS) handle(s, on_fault, none, SA_RESETHAND | SA_NODEFER);
 }
 
-void hold_interrupt_signals() {
-  const sigset_t set = interrupt_signals();
-  ::sigprocmask(SIG_BLOCK, &set, nullptr);
-}
+void hold_interrupt_signals() { ::sigprocmask(SIG_BLOCK, &interrupt_signals(), nullptr); }
 
-void release_interrupt_signals() {
-  const sigset_t set = interrupt_signals();
-  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-}
+void release_interrupt_signals() { ::sigprocmask(SIG_UNBLOCK, &interrupt_signals(), nullptr); }
 
 void install_interrupt_handler(const OutputToDelete& output) {
   output_to_delete = output;
-  const sigset_t all = interrupt_signals();
-  for (int s : ENDING_SIGNALS) handle(s, on_interrupt, all, 0);
-  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) handle(s, on_interrupt, all, 0);
+  const sigset_t& all = interrupt_signals();
+  for (int s = 1; s <= SIGRTMAX; ++s) {
+    if (sigismember(&all, s) == 1) handle(s, on_interrupt, all, 0);
+  }
 }
 
 }  // namespace orvi
