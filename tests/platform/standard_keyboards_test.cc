@@ -32,6 +32,19 @@ void PrintTo(const KeysCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string kScript = orvi_test::esc("IA$$EX$$IB$$");
 
+// Takes `count` keys of kScript from a keyboard on fd, gives back the keys
+// it read ahead, and checks what was taken and what fd still holds; closes
+// fd.
+void expect_taken_and_rest(int fd, int count) {
+  orvi::ScriptKeyboard keys(fd);
+  std::string taken;
+  for (int i = 0; i < count; ++i) taken += static_cast<char>(keys.read_key());
+  orvi::give_back_unread_keys();
+  EXPECT_EQ(taken, kScript.substr(0, static_cast<size_t>(count)));
+  EXPECT_EQ(rest_of(fd), kScript.substr(static_cast<size_t>(count)));
+  ::close(fd);
+}
+
 class ScriptKeys : public testing::TestWithParam<KeysCase> {};
 
 // From a file, the keys are read in blocks, and the offset is given back:
@@ -41,13 +54,7 @@ TEST_P(ScriptKeys, FromAFileTheOffsetIsGivenBack) {
   orvi_test::write_file(dir.file("script"), kScript);
   const int fd = ::open(dir.file("script").c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
-  orvi::ScriptKeyboard keys(fd);
-  std::string taken;
-  for (int i = 0; i < GetParam().taken; ++i) taken += static_cast<char>(keys.read_key());
-  orvi::give_back_unread_keys();
-  EXPECT_EQ(taken, kScript.substr(0, static_cast<size_t>(GetParam().taken)));
-  EXPECT_EQ(rest_of(fd), kScript.substr(static_cast<size_t>(GetParam().taken)));
-  ::close(fd);
+  expect_taken_and_rest(fd, GetParam().taken);
 }
 
 // From a pipe, the keys are read one at a time: the rest stays in the pipe.
@@ -56,13 +63,7 @@ TEST_P(ScriptKeys, FromAPipeTheRestStaysInThePipe) {
   ASSERT_EQ(::pipe(p), 0);
   ASSERT_EQ(::write(p[1], kScript.data(), kScript.size()), static_cast<ssize_t>(kScript.size()));
   ::close(p[1]);
-  orvi::ScriptKeyboard keys(p[0]);
-  std::string taken;
-  for (int i = 0; i < GetParam().taken; ++i) taken += static_cast<char>(keys.read_key());
-  orvi::give_back_unread_keys();
-  EXPECT_EQ(taken, kScript.substr(0, static_cast<size_t>(GetParam().taken)));
-  EXPECT_EQ(rest_of(p[0]), kScript.substr(static_cast<size_t>(GetParam().taken)));
-  ::close(p[0]);
+  expect_taken_and_rest(p[0], GetParam().taken);
 }
 
 INSTANTIATE_TEST_SUITE_P(Platform, ScriptKeys,
