@@ -32,7 +32,7 @@ class LineModel {
     }
   }
   // Character k counts as a CR: low seven bits 13, in no UTF-8 character.
-  bool cr(int k) const { return !in_utf8_[k] && (at(k) & 127) == orvi::CR; }
+  bool cr(int k) const { return (at(k) & 127) == orvi::CR && !in_utf8_[k]; }
   // Character k is the LF of a CR LF pair when it follows a CR.
   bool lf(int k) const { return (at(k) & 127) == orvi::LF; }
   bool lone_lf(int k) const { return at(k) == orvi::LF && (k == 1 || !cr(k - 1)); }
