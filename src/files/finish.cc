@@ -93,10 +93,9 @@ Backup delete_old_backup(FileSystem& fs, const EditFiles& files, const std::stri
 // as a directory entry: a symbolic link there is an old backup like any
 // other, and goes.
 Backup keep_backup(FileSystem& fs, const EditFiles& files, int input_fd) {
-  const std::string backup_path = sibling_name(files.input_path, "BAK");
-  if (backup_path == files.input_path) return Backup::not_needed;
+  const std::string backup = sibling_name(files.input_entry, "BAK");
+  if (backup == files.input_entry) return Backup::not_needed;
   const int dir = files.directory;
-  const std::string backup = backup_path.substr(directory_of(backup_path).size());
   FileStatus st;
   std::string old_backup;
   if (fs.status_at(dir, backup, &st, Links::no_follow) == 0) {
