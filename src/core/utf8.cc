@@ -26,29 +26,33 @@ bool lead_byte(unsigned char lead, int& length, unsigned char& second_low,
   return true;
 }
 
-}  // namespace
-
-Utf8Prefix utf8_prefix(const unsigned char* s, int n) {
+// The length of the sequences that s[0] starts when the first n bytes, up
+// to that length, can be the start of one of them; else 0.
+int agreed_length(const unsigned char* s, long n) {
   int length;
   unsigned char second_low;
   unsigned char second_high;
-  if (n < 1 || !lead_byte(s[0], length, second_low, second_high) || n > length) {
-    return Utf8Prefix::none;
+  if (!lead_byte(s[0], length, second_low, second_high)) return 0;
+  if (n >= 2 && (s[1] < second_low || s[1] > second_high)) return 0;
+  for (long i = 2; i < n && i < length; ++i) {
+    if (!is_utf8_continuation(s[i])) return 0;
   }
-  if (n >= 2 && (s[1] < second_low || s[1] > second_high)) return Utf8Prefix::none;
-  for (int i = 2; i < n; ++i) {
-    if (!is_utf8_continuation(s[i])) return Utf8Prefix::none;
-  }
+  return length;
+}
+
+}  // namespace
+
+Utf8Prefix utf8_prefix(const unsigned char* s, int n) {
+  if (n < 1) return Utf8Prefix::none;
+  const int length = agreed_length(s, n);
+  if (length == 0 || n > length) return Utf8Prefix::none;
   return n == length ? Utf8Prefix::complete : Utf8Prefix::partial;
 }
 
 int utf8_sequence_length(const unsigned char* s, long available) {
   if (available < 2) return 0;
-  int length;
-  unsigned char second_low;
-  unsigned char second_high;
-  if (!lead_byte(s[0], length, second_low, second_high) || available < length) return 0;
-  return utf8_prefix(s, length) == Utf8Prefix::complete ? length : 0;
+  const int length = agreed_length(s, available);
+  return available >= length ? length : 0;
 }
 
 long utf8_sequence_start(const unsigned char* s, long first, long last, long k) {
