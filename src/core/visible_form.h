@@ -69,7 +69,8 @@ void feed_visible(HeldBytes& held, unsigned char& last_typed, unsigned char c, S
         break;
     }
   }
-  if (utf8_prefix(&c, 1) == Utf8Prefix::partial) {
+  // An ASCII byte never starts a sequence.
+  if (c >= 0x80 && utf8_prefix(&c, 1) == Utf8Prefix::partial) {
     held.bytes[0] = c;
     held.count = 1;
     return;
