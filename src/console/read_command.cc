@@ -3,6 +3,7 @@
 #include "console/type_char.h"
 #include "core/char_columns.h"
 #include "core/utf8.h"
+#include "core/visible_form.h"
 
 namespace orvi {
 
@@ -75,8 +76,7 @@ void rub_out(Console& console, CommandBuffer& cmd) {
     first = static_cast<int>(start);
     const unsigned char* s = cmd.command + first;
     const int n = len - first + 1;
-    const bool c1_control = n == 2 && s[0] == 0xC2 && s[1] < 0xA0;  // shown as "B^x"
-    erase_columns(console, c1_control ? 3 : char_columns(utf8_code_point(s, n)));
+    erase_columns(console, is_encoded_c1(s, n) ? 3 : char_columns(utf8_code_point(s, n)));
   }
   for (int i = first; i <= len; ++i) cmd.command[i] = ESC;
   cmd.command_length = first - 1;

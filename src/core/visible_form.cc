@@ -39,7 +39,7 @@ Shown seven_bit_form(unsigned char c, unsigned char& last_typed) {
 
 Shown sequence_form(const unsigned char* s, int n, unsigned char& last_typed) {
   Shown shown;
-  if (n == 2 && s[0] == 0xC2 && s[1] < 0xA0) {
+  if (is_encoded_c1(s, n)) {
     put(shown, 'B');
     put_caret(shown, s[1] & 127, last_typed);
     return shown;

@@ -22,6 +22,12 @@ struct Shown {
 /// character shown, after its translation; it is read and updated.
 Shown seven_bit_form(unsigned char c, unsigned char& last_typed);
 
+/// True when the well-formed sequence of n bytes at s is an encoded C1
+/// control (C2 80 to C2 9F), which shows as "B" and a caret form.
+inline bool is_encoded_c1(const unsigned char* s, int n) {
+  return n == 2 && s[0] == 0xC2 && s[1] < 0xA0;
+}
+
 /// How the well-formed sequence of n bytes at s shows: from U+00A0 up as it
 /// is, leaving last_typed its last byte; an encoded C1 control (C2 80 to
 /// C2 9F) as "B" and the caret form of its second byte's low seven bits.
