@@ -59,7 +59,6 @@ struct Console {
   /// Kept keys, oldest first; at most COMMAND_SIZE of them.
   void keep(unsigned char key);
   bool kept_full() const { return kept_count_ == COMMAND_SIZE; }
-  void discard_kept() { kept_count_ = 0; }
 
  private:
   unsigned char kept_[COMMAND_SIZE];

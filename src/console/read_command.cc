@@ -34,7 +34,6 @@ int last_cr_at_or_below(const CommandBuffer& cmd, int from) {
 void start(Console& console, CommandBuffer& cmd, unsigned char& last_stored) {
   cmd.clear();
   last_stored = 0;
-  console.discard_kept();
   while (console.key_waiting()) {
     if (console.read_key() < 0) break;
   }
