@@ -53,12 +53,10 @@ void erase_byte(Console& console, const CommandBuffer& cmd, int len) {
     if (ch == TAB) console.print("\n");
     const int from = last_cr_at_or_below(cmd, len - 1) + 1;
     for (int i = from; i <= len - 1; ++i) type_char(console, cmd.command[i]);
-  } else if (ch == ESC) {
-    erase_columns(console, 1);
-  } else if (ch < 32 || ch == 127) {
-    erase_columns(console, 2);
+  } else if ((ch < 32 && ch != ESC) || ch == 127) {
+    erase_columns(console, 2);  // a caret form
   } else {
-    erase_columns(console, 1);
+    erase_columns(console, 1);  // ESC as "$", or the character itself
   }
 }
 
