@@ -49,7 +49,7 @@ class EffectCheck {
               const StateBefore& before)
       : command_(command),
         cmd_(editor.command),
-        lf_file_(editor.line_ends == orvi::LineEnds::lf),
+        lf_file_(editor.edit.line_ends() == orvi::LineEnds::lf),
         b_(editor.buffer),
         pos_(pos),
         step_(step),
@@ -58,7 +58,7 @@ class EffectCheck {
         t0_(before.text),
         arg_(editor.argument.arg),
         given_(editor.argument.arg_given),
-        input_ended_(editor.pages.input.at_eof) {}
+        input_ended_(editor.edit.input.at_eof) {}
 
   std::string run() {
     if (command_ == nullptr) {

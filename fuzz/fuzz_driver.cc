@@ -10,10 +10,11 @@
 
 #include "console/console.h"
 #include "core/limits.h"
-#include "files/pages.h"
+#include "files/edit.h"
 #include "fuzz/command_effects.h"
 #include "interpreter/editor.h"
 #include "platform/file_system.h"
+#include "support/scripted_keyboard.h"
 
 namespace orvi_fuzz {
 
@@ -156,45 +157,52 @@ class MemoryFileSystem : public orvi::FileSystem {
   bool write_failed_ = false;
 };
 
-/// The keys of a case; in an interactive run the keys up to the next pause
-/// are waiting.
-class FuzzKeyboard : public orvi::Keyboard {
- public:
-  FuzzKeyboard(const std::string& keys, bool interactive)
-      : keys_(keys), interactive_(interactive) {}
-
-  /// The first key is read after the first page: the state then is the
-  /// one the first command starts from.
-  void note_start(const orvi::TextBuffer* buffer, StateBefore* start) {
-    buffer_ = buffer;
-    start_ = start;
+/// The keys of a case as a script: in an interactive run a pause byte
+/// stands between keys, and every key but the first after a pause is
+/// typed ahead; otherwise every byte is a key, none typed ahead.
+orvi_test::MarkedKeys script_of(const std::string& keys, bool interactive) {
+  orvi_test::MarkedKeys script;
+  if (!interactive) {
+    script.keys = keys;
+    script.typed_ahead.assign(keys.size(), false);
+    return script;
   }
+  bool after_pause = false;
+  for (const char key : keys) {
+    if (static_cast<unsigned char>(key) == PAUSE) {
+      after_pause = true;
+      continue;
+    }
+    script.keys += key;
+    script.typed_ahead.push_back(!after_pause);
+    after_pause = false;
+  }
+  return script;
+}
+
+/// Passes keys on from the script, and notes the editor's state when the
+/// first key is read: the state the first command starts from.
+class StartNotingKeyboard : public orvi::Keyboard {
+ public:
+  StartNotingKeyboard(orvi::Keyboard& keys, StateBefore& start) : keys_(keys), start_(start) {}
+  /// The buffer whose state is noted.
+  void watch(const orvi::TextBuffer& buffer) { buffer_ = &buffer; }
 
   int read_key() override {
-    if (start_ != nullptr && start_->z < 0) {
-      start_->pointer = buffer_->pointer;
-      start_->z = buffer_->z;
-      start_->text.assign(reinterpret_cast<const char*>(buffer_->text + 1),
-                          static_cast<std::size_t>(buffer_->z));
+    if (buffer_ != nullptr && start_.z < 0) {
+      start_.pointer = buffer_->pointer;
+      start_.z = buffer_->z;
+      start_.text.assign(reinterpret_cast<const char*>(buffer_->text + 1),
+                         static_cast<std::size_t>(buffer_->z));
     }
-    if (interactive_) {
-      while (next_ < keys_.size() && static_cast<unsigned char>(keys_[next_]) == PAUSE) ++next_;
-    }
-    if (next_ >= keys_.size()) return -1;
-    return static_cast<unsigned char>(keys_[next_++]);
+    return keys_.read_key();
   }
-
-  bool key_waiting() override {
-    return interactive_ && next_ < keys_.size() &&
-           static_cast<unsigned char>(keys_[next_]) != PAUSE;
-  }
+  bool key_waiting() override { return keys_.key_waiting(); }
 
  private:
-  const std::string& keys_;
-  bool interactive_;
-  std::size_t next_ = 0;
+  orvi::Keyboard& keys_;
+  StateBefore& start_;
   const orvi::TextBuffer* buffer_ = nullptr;
-  StateBefore* start_ = nullptr;
 };
 
 /// Console output is only counted.
@@ -220,9 +228,9 @@ struct InvariantBroken {};
 /// identity must hold with that state in place of the file.
 class InvariantWatcher : public orvi::CommandWatcher {
  public:
-  InvariantWatcher(const std::string& file, const MemoryFileSystem& fs, const orvi::Pages& pages,
+  InvariantWatcher(const std::string& file, const MemoryFileSystem& fs, const orvi::Edit& edit,
                    const CountedOutput& sink)
-      : file_(file), fs_(fs), pages_(pages), sink_(sink) {}
+      : file_(file), fs_(fs), edit_(edit), sink_(sink) {}
 
   void after_command(const orvi::Editor& editor, const orvi::Command* command, int command_char_pos,
                      orvi::Step step) override {
@@ -239,7 +247,7 @@ class InvariantWatcher : public orvi::CommandWatcher {
         reinterpret_cast<const char*>(editor.buffer.text + 1),
         static_cast<std::size_t>(std::max(0, std::min(editor.buffer.z, orvi::BUFFER_SIZE))));
     if (!failure_.empty()) throw InvariantBroken{};
-    const long printed = sink_.bytes + static_cast<long>(editor.console.pending_length);
+    const long printed = sink_.bytes + static_cast<long>(editor.console.collected());
     work_ += WORK_PER_COMMAND + editor.buffer.z / 8 + (printed - printed_) +
              searched / SEARCH_WORK_PER_UNIT;
     printed_ = printed;
@@ -314,8 +322,8 @@ class InvariantWatcher : public orvi::CommandWatcher {
     failure_ = text;
   }
 
-  std::size_t output_size() const { return fs_.output().size() + pages_.output.length; }
-  std::size_t consumed() const { return fs_.offset() - pages_.input.available(); }
+  std::size_t output_size() const { return fs_.output().size() + edit_.output.length; }
+  std::size_t consumed() const { return fs_.offset() - edit_.input.available(); }
 
   void check_bounds(const orvi::Editor& editor, int command_char_pos) {
     const orvi::TextBuffer& b = editor.buffer;
@@ -347,7 +355,7 @@ class InvariantWatcher : public orvi::CommandWatcher {
     if (editor.argument.arg < -32768 || editor.argument.arg > 32767) {
       return fail("arg %ld out of 16 bits", editor.argument.arg);
     }
-    const orvi::InputFile& in = pages_.input;
+    const orvi::InputFile& in = edit_.input;
     if (in.next > in.end || in.end > sizeof in.data) {
       return fail("input block next %ld end %ld out of bounds", static_cast<long>(in.next),
                   static_cast<long>(in.end));
@@ -362,11 +370,11 @@ class InvariantWatcher : public orvi::CommandWatcher {
                   static_cast<long>(now), static_cast<long>(file_.size()));
     }
     last_consumed_ = now;
-    if (pages_.output.length > orvi::OutputFile::BLOCK) {
-      return fail("output block holds %ld", static_cast<long>(pages_.output.length));
+    if (edit_.output.length > orvi::OutputFile::BLOCK) {
+      return fail("output block holds %ld", static_cast<long>(edit_.output.length));
     }
-    if (editor.console.pending_length > orvi::Console::OUTPUT_CAPACITY) {
-      return fail("console holds %ld", static_cast<long>(editor.console.pending_length));
+    if (editor.console.collected() > orvi::Console::OUTPUT_CAPACITY) {
+      return fail("console holds %ld", static_cast<long>(editor.console.collected()));
     }
   }
 
@@ -420,7 +428,7 @@ class InvariantWatcher : public orvi::CommandWatcher {
     }
     if (i < out) {
       const std::size_t held = i - flushed.size();
-      if (!matches(pages_.output.data + held, out - i, i - base_output_)) {
+      if (!matches(edit_.output.data + held, out - i, i - base_output_)) {
         return fail("output bytes from %ld differ from the input", static_cast<long>(i));
       }
     }
@@ -432,7 +440,7 @@ class InvariantWatcher : public orvi::CommandWatcher {
 
   const std::string& file_;
   const MemoryFileSystem& fs_;
-  const orvi::Pages& pages_;
+  const orvi::Edit& edit_;
   const CountedOutput& sink_;
   std::string failure_;
   long commands_ = 0;
@@ -448,11 +456,12 @@ class InvariantWatcher : public orvi::CommandWatcher {
 };
 
 /// The page files are large; one set is reused and made fresh for each run.
-orvi::Pages& fresh_pages() {
-  static orvi::Pages* pages = new orvi::Pages;
-  pages->~Pages();
-  new (pages) orvi::Pages;
-  return *pages;
+orvi::Edit& fresh_edit(orvi::FileSystem& fs) {
+  alignas(orvi::Edit) static unsigned char place[sizeof(orvi::Edit)];
+  static orvi::Edit* edit = nullptr;
+  if (edit != nullptr) edit->~Edit();
+  edit = new (place) orvi::Edit(fs, orvi::ShownNames{});
+  return *edit;
 }
 
 // The repeat counts that the header's first byte selects: 1, 2, 3, 5, ...
@@ -548,20 +557,19 @@ FuzzResult run_case(const FuzzCase& c) {
   const std::string file = make_file(c);
   const std::string keys = make_keys(c);
   MemoryFileSystem fs(file, c);
-  FuzzKeyboard keyboard(keys, c.interactive);
+  orvi_test::ScriptedKeyboard script(script_of(keys, c.interactive));
   CountedOutput sink;
-  orvi::Pages& pages = fresh_pages();
-  pages.input.fs = &fs;
-  pages.input.fd = INPUT_FD;
-  pages.output.fs = &fs;
-  pages.output.fd = OUTPUT_FD;
+  orvi::Edit& edit = fresh_edit(fs);
+  edit.input.fd = INPUT_FD;
+  edit.output.fd = OUTPUT_FD;
   FuzzResult result;
   {
+    InvariantWatcher watcher(file, fs, edit, sink);
+    StartNotingKeyboard keyboard(script, watcher.before());
     orvi::Console console(keyboard, sink);
-    orvi::Editor editor(console, pages);
-    InvariantWatcher watcher(file, fs, pages, sink);
+    orvi::Editor editor(console, edit);
     editor.watcher = &watcher;
-    keyboard.note_start(&editor.buffer, &watcher.before());
+    keyboard.watch(editor.buffer);
     try {
       result.outcome = orvi::run_editor(editor);
       watcher.check(editor, nullptr, 0);
@@ -576,8 +584,8 @@ FuzzResult run_case(const FuzzCase& c) {
         static_cast<std::size_t>(std::max(0, std::min(editor.buffer.z, orvi::BUFFER_SIZE))));
   }
   result.output = fs.output();
-  result.output.append(reinterpret_cast<const char*>(pages.output.data),
-                       std::min(pages.output.length, orvi::OutputFile::BLOCK));
+  result.output.append(reinterpret_cast<const char*>(edit.output.data),
+                       std::min(edit.output.length, orvi::OutputFile::BLOCK));
   return result;
 }
 

@@ -1,6 +1,5 @@
 #include "console/read_command.h"
 
-#include "console/type_char.h"
 #include "core/char_columns.h"
 #include "core/utf8.h"
 #include "core/visible_form.h"
@@ -34,9 +33,7 @@ int last_cr_at_or_below(const CommandBuffer& cmd, int from) {
 void start(Console& console, CommandBuffer& cmd, unsigned char& last_stored) {
   cmd.clear();
   last_stored = 0;
-  while (console.key_waiting()) {
-    if (console.read_key() < 0) break;
-  }
+  console.discard_waiting_keys();
   console.print("*");
 }
 
@@ -52,7 +49,7 @@ void erase_byte(Console& console, const CommandBuffer& cmd, int len) {
   if (ch == TAB || ch == CR) {
     if (ch == TAB) console.print("\n");
     const int from = last_cr_at_or_below(cmd, len - 1) + 1;
-    for (int i = from; i <= len - 1; ++i) type_char(console, cmd.command[i]);
+    for (int i = from; i <= len - 1; ++i) console.type_char(cmd.command[i]);
   } else if ((ch < 32 && ch != ESC) || ch == 127) {
     erase_columns(console, 2);  // a caret form
   } else {
@@ -87,35 +84,20 @@ bool kill_line(Console& console, CommandBuffer& cmd) {
   if (q == 0) return false;
   for (int i = q + 1; i <= cmd.command_length; ++i) cmd.command[i] = ESC;
   cmd.command_length = q;
-  type_char(console, CR);
+  console.type_char(CR);
   return true;
 }
 
 }  // namespace
 
-namespace {
-
-// Keys that type_char's check reads are kept for as long as a command
-// string is being read.
-struct KeepingCheckedKeys {
-  explicit KeepingCheckedKeys(Console& c) : console(c) { console.keep_checked_keys = true; }
-  ~KeepingCheckedKeys() { console.keep_checked_keys = false; }
-  KeepingCheckedKeys(const KeepingCheckedKeys&) = delete;
-  KeepingCheckedKeys& operator=(const KeepingCheckedKeys&) = delete;
-  Console& console;
-};
-
-}  // namespace
-
 bool read_command(Console& console, CommandBuffer& cmd) {
-  const KeepingCheckedKeys keeping(console);
   unsigned char last_stored = 0;
   start(console, cmd, last_stored);
   for (;;) {
     const int k = console.read_key();
     if (k < 0) {
       // No key can come to complete the held bytes: they show as broken.
-      release_held_bytes(console);
+      console.show_held_bytes();
       return false;
     }
     const unsigned char key = static_cast<unsigned char>(k);
@@ -133,7 +115,7 @@ bool read_command(Console& console, CommandBuffer& cmd) {
       continue;
     }
     if (key == CTRL_U) {
-      type_char(console, key);
+      console.type_char(key);
       if (!kill_line(console, cmd)) {
         console.print("\n");
         start(console, cmd, last_stored);
@@ -144,7 +126,7 @@ bool read_command(Console& console, CommandBuffer& cmd) {
       console.print("\a");
       continue;
     }
-    type_char(console, key);
+    console.type_char(key);
     cmd.command[++cmd.command_length] = key;
     last_stored = key;
     if (key == CR) cmd.command[++cmd.command_length] = LF;

@@ -9,6 +9,8 @@ namespace orvi {
 /// typed while the last stored key is ESC. On return the string is at
 /// positions 1 to command_length, with ESC in every later position. Returns
 /// false when the keyboard's input ended before the string was complete.
+/// Called after console.begin_command_string(), so that keys the echo's ^O
+/// check reads are kept and taken in order.
 bool read_command(Console& console, CommandBuffer& command);
 
 }  // namespace orvi

@@ -37,11 +37,11 @@ bool copy_into_new(FileSystem& fs, int from, int dir, const std::string& to, mod
 
 // The output's name no longer is the file written: it is left alone, and
 // what was written is copied to the first free NAME.1, NAME.2, ...
-int keep_output_aside(FileSystem& fs, const EditFiles& files, Console& console) {
+int keep_output_aside(const Edit& edit, Console& console) {
   for (unsigned long n = 1;; ++n) {
-    const std::string aside = files.output_entry + "." + std::to_string(n);
-    if (copy_into_new(fs, files.output_held, files.directory, aside, 0600)) {
-      const std::string line = quote(OUTPUT_KEPT, directory_of(files.output_path) + aside);
+    const std::string aside = edit.output_entry + "." + std::to_string(n);
+    if (copy_into_new(edit.fs, edit.output_held, edit.directory, aside, 0600)) {
+      const std::string line = quote(OUTPUT_KEPT, directory_of(edit.output_path) + aside);
       console.print(line.data(), line.size());
       break;
     }
@@ -59,12 +59,12 @@ enum class Backup { made, not_needed, impossible, output_moved };
 // input; one that cannot be opened to be tested stays. It is opened for
 // writing where it may be, as server-kept locks (NFS) give an exclusive
 // lock only through such a descriptor; it is never written.
-Backup delete_old_backup(FileSystem& fs, const EditFiles& files, const std::string& name,
-                         const FileStatus& st) {
-  const int dir = files.directory;
+Backup delete_old_backup(const Edit& edit, const std::string& name, const FileStatus& st) {
+  FileSystem& fs = edit.fs;
+  const int dir = edit.directory;
   if (st.is_directory()) return Backup::impossible;
   if (!st.is_regular()) {
-    if (!output_name_is_ours(fs, files)) return Backup::output_moved;
+    if (!output_name_is_ours(edit)) return Backup::output_moved;
     return fs.remove_at(dir, name) == 0 || errno == ENOENT ? Backup::made : Backup::impossible;
   }
   int probe = fs.open_read_write_at(dir, name);
@@ -74,7 +74,7 @@ Backup delete_old_backup(FileSystem& fs, const EditFiles& files, const std::stri
   Backup result = Backup::impossible;
   if (take_lock(fs, probe, LockKind::exclusive) && fs.fd_status(probe, &opened) == 0 &&
       opened.same_file(st) && names_file(fs, dir, name, opened, Links::no_follow)) {
-    if (!output_name_is_ours(fs, files)) {
+    if (!output_name_is_ours(edit)) {
       result = Backup::output_moved;
     } else if (fs.remove_at(dir, name) == 0) {
       result = Backup::made;
@@ -92,10 +92,11 @@ Backup delete_old_backup(FileSystem& fs, const EditFiles& files, const std::stri
 // the input as opened, no backup is needed. The old backup is looked at
 // as a directory entry: a symbolic link there is an old backup like any
 // other, and goes.
-Backup keep_backup(FileSystem& fs, const EditFiles& files, int input_fd) {
-  const std::string backup = sibling_name(files.input_entry, "BAK");
-  if (backup == files.input_entry) return Backup::not_needed;
-  const int dir = files.directory;
+Backup keep_backup(const Edit& edit) {
+  FileSystem& fs = edit.fs;
+  const std::string backup = sibling_name(edit.input_entry, "BAK");
+  if (backup == edit.input_entry) return Backup::not_needed;
+  const int dir = edit.directory;
   FileStatus st;
   std::string old_backup;
   if (fs.status_at(dir, backup, &st, Links::no_follow) == 0) {
@@ -109,12 +110,12 @@ Backup keep_backup(FileSystem& fs, const EditFiles& files, int input_fd) {
     return Backup::impossible;
   }
   if (!old_backup.empty()) {
-    if (st.same_file(files.input_status)) return Backup::not_needed;
-    const Backup deleted = delete_old_backup(fs, files, old_backup, st);
+    if (st.same_file(edit.input_status)) return Backup::not_needed;
+    const Backup deleted = delete_old_backup(edit, old_backup, st);
     if (deleted != Backup::made) return deleted;
   }
-  if (fs.link_at(dir, files.input_entry, backup) == 0) {
-    if (names_file(fs, dir, backup, files.input_status, Links::no_follow)) return Backup::made;
+  if (fs.link_at(dir, edit.input_entry, backup) == 0) {
+    if (names_file(fs, dir, backup, edit.input_status, Links::no_follow)) return Backup::made;
     // The input's name was given to another file since the start: the
     // link made is not the input, and goes.
     if (fs.remove_at(dir, backup) != 0) return Backup::impossible;
@@ -122,7 +123,7 @@ Backup keep_backup(FileSystem& fs, const EditFiles& files, int input_fd) {
     return Backup::impossible;
   }
   const bool copied =
-      copy_into_new(fs, input_fd, dir, backup, files.input_status.mode & PERMISSION_BITS);
+      copy_into_new(fs, edit.input.fd, dir, backup, edit.input_status.mode & PERMISSION_BITS);
   return copied ? Backup::made : Backup::impossible;
 }
 
@@ -142,15 +143,16 @@ bool sync_failed(FileSystem& fs, int fd, bool regular) {
 
 }  // namespace
 
-int finish_edit(FileSystem& fs, const EditFiles& files, Pages& pages, Console& console) {
-  OutputFile& out = pages.output;
-  out.flush();
-  if (!files.output_given) {
-    keep_owner(fs, out.fd, files.input_status);
-    fs.set_mode(out.fd, files.input_status.mode & PERMISSION_BITS);
+int finish_edit(Edit& edit, Console& console) {
+  FileSystem& fs = edit.fs;
+  OutputFile& out = edit.output;
+  out.flush(fs);
+  if (!edit.output_given()) {
+    keep_owner(fs, out.fd, edit.input_status);
+    fs.set_mode(out.fd, edit.input_status.mode & PERMISSION_BITS);
   }
-  if (sync_failed(fs, out.fd, files.output_status.is_regular())) out.failed = true;
-  // The lock stays with files.output_held.
+  if (sync_failed(fs, out.fd, edit.output_status.is_regular())) out.failed = true;
+  // The lock stays with edit.output_held.
   if (fs.close(out.fd) != 0) out.failed = true;
   out.fd = -1;
 
@@ -158,16 +160,16 @@ int finish_edit(FileSystem& fs, const EditFiles& files, Pages& pages, Console& c
     console.print(OUTPUT_ERROR_NOT_REPLACED);
     return EXIT_NOT_REPLACED;
   }
-  if (pages.input.read_failed) {
+  if (edit.input.read_failed) {
     console.print(INPUT_ERROR_NOT_REPLACED);
     return EXIT_NOT_REPLACED;
   }
-  if (files.output_given) return EXIT_DONE;
+  if (edit.output_given()) return EXIT_DONE;
 
   // Each step below acts on names, so each is taken only while the output's
   // name still is the file written.
-  if (!output_name_is_ours(fs, files)) return keep_output_aside(fs, files, console);
-  switch (keep_backup(fs, files, pages.input.fd)) {
+  if (!output_name_is_ours(edit)) return keep_output_aside(edit, console);
+  switch (keep_backup(edit)) {
     case Backup::made:
     case Backup::not_needed:
       break;
@@ -175,20 +177,20 @@ int finish_edit(FileSystem& fs, const EditFiles& files, Pages& pages, Console& c
       console.print(OUTPUT_ERROR_NOT_REPLACED);
       return EXIT_NOT_REPLACED;
     case Backup::output_moved:
-      return keep_output_aside(fs, files, console);
+      return keep_output_aside(edit, console);
   }
-  if (!output_name_is_ours(fs, files)) return keep_output_aside(fs, files, console);
-  if (fs.rename_at(files.directory, files.output_entry, files.input_entry) != 0) {
+  if (!output_name_is_ours(edit)) return keep_output_aside(edit, console);
+  if (fs.rename_at(edit.directory, edit.output_entry, edit.input_entry) != 0) {
     return EXIT_NOT_REPLACED;
   }
-  fs.sync_directory_at(files.directory);
+  fs.sync_directory_at(edit.directory);
   return EXIT_DONE;
 }
 
-void abandon_files(FileSystem& fs, const EditFiles& files, Pages& pages) {
-  if (pages.output.fd >= 0) fs.close(pages.output.fd);
-  pages.output.fd = -1;
-  if (output_name_is_ours(fs, files)) fs.remove_at(files.directory, files.output_entry);
+void abandon_edit(Edit& edit) {
+  if (edit.output.fd >= 0) edit.fs.close(edit.output.fd);
+  edit.output.fd = -1;
+  if (output_name_is_ours(edit)) edit.fs.remove_at(edit.directory, edit.output_entry);
 }
 
 }  // namespace orvi

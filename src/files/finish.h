@@ -1,17 +1,10 @@
 #pragma once
 
 #include "console/console.h"
-#include "files/edit_files.h"
-#include "files/pages.h"
+#include "core/exit_status.h"
+#include "files/edit.h"
 
 namespace orvi {
-
-/// Exit statuses of the program.
-enum ExitStatus {
-  EXIT_DONE = 0,            ///< finished, or abandoned with the interrupt key or ^C
-  EXIT_START_FAILED = 1,    ///< a start-up error, or the keys ran out
-  EXIT_NOT_REPLACED = 255,  ///< the output could not be made the new file
-};
 
 /// Ends an edit the user ended with EX or EF. The output is flushed, synced
 /// and closed before anything is renamed; if any write, sync or close
@@ -22,11 +15,11 @@ enum ExitStatus {
 /// All of it acts in the input's directory as opened at the start, and
 /// only while the output's name is still the file written: else the
 /// output is copied aside to NAME.1, NAME.2, ... Returns the exit status.
-int finish_edit(FileSystem& fs, const EditFiles& files, Pages& pages, Console& console);
+int finish_edit(Edit& edit, Console& console);
 
 /// Ends an edit without replacing anything: the output's descriptor is
 /// closed and the output deleted, but only while its name (not followed)
 /// is still the regular file this edit opened.
-void abandon_files(FileSystem& fs, const EditFiles& files, Pages& pages);
+void abandon_edit(Edit& edit);
 
 }  // namespace orvi

@@ -4,14 +4,14 @@
 
 namespace orvi {
 
-bool InputFile::refill() {
+bool InputFile::refill(FileSystem& fs) {
   if (at_eof) return false;
   if (next < end) return true;
   // Keep what the page reader may still give back.
   const std::size_t keep = next < KEEP ? next : KEEP;
   std::memmove(data, data + next - keep, keep);
   next = end = keep;
-  const long n = fs->read(fd, data + end, BLOCK);
+  const long n = fs.read(fd, data + end, BLOCK);
   if (!line_ends_fixed) {
     line_ends_fixed = true;
     line_ends = n > 0 ? line_ends_of(data + end, static_cast<std::size_t>(n)) : LineEnds::lf;

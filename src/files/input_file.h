@@ -15,7 +15,6 @@ struct InputFile {
   static constexpr std::size_t BLOCK = 256 * 1024;
   static constexpr std::size_t KEEP = BUFFER_SIZE + 1;
 
-  FileSystem* fs = nullptr;
   int fd = -1;
   /// The end-of-file indicator: set once a read found the end (or failed);
   /// later reads find nothing.
@@ -27,8 +26,9 @@ struct InputFile {
   /// device, a read that returns no byte is the end.
   bool can_seek = true;
   /// The style of the input's line ends, fixed by its first read from what
-  /// that read returned (LF when it returned nothing).
-  LineEnds line_ends = LineEnds::lf;
+  /// that read returned (LF when it returned nothing). Until then typed
+  /// line ends go into the text as typed, as in a CR LF file.
+  LineEnds line_ends = LineEnds::cr_lf;
   bool line_ends_fixed = false;
 
   /// Bytes data[next, end) are read but not yet taken.
@@ -37,9 +37,10 @@ struct InputFile {
   std::size_t end = 0;
 
   std::size_t available() const { return end - next; }
-  /// Reads the next block when nothing is available. Returns false at the
-  /// end of the input or on a read error (which sets read_failed).
-  bool refill();
+  /// Reads the next block through fs when nothing is available. Returns
+  /// false at the end of the input or on a read error (which sets
+  /// read_failed).
+  bool refill(FileSystem& fs);
   /// Gives back the last n bytes taken, so they are read again next.
   void give_back(std::size_t n) { next -= n; }
 };

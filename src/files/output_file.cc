@@ -4,7 +4,7 @@
 
 namespace orvi {
 
-void OutputFile::put(const unsigned char* bytes, std::size_t size) {
+void OutputFile::put(FileSystem& fs, const unsigned char* bytes, std::size_t size) {
   while (size > 0) {
     std::size_t n = BLOCK - length;
     if (n > size) n = size;
@@ -12,16 +12,16 @@ void OutputFile::put(const unsigned char* bytes, std::size_t size) {
     length += n;
     bytes += n;
     size -= n;
-    if (length == BLOCK) flush();
+    if (length == BLOCK) flush(fs);
   }
 }
 
-void OutputFile::flush() {
+void OutputFile::flush(FileSystem& fs) {
   if (length == 0) return;
-  if (write_all(*fs, fd, data, length)) {
+  if (write_all(fs, fd, data, length)) {
     // The disk starts on this block while the next pages are made, instead
     // of taking the whole file at the final sync.
-    fs->start_writeback(fd, static_cast<long>(written), static_cast<long>(length));
+    fs.start_writeback(fd, static_cast<long>(written), static_cast<long>(length));
     written += length;
   } else {
     error_indicator = true;

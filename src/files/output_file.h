@@ -12,7 +12,6 @@ namespace orvi {
 struct OutputFile {
   static constexpr std::size_t BLOCK = 256 * 1024;
 
-  FileSystem* fs = nullptr;
   int fd = -1;
   bool error_indicator = false;
   bool failed = false;
@@ -22,10 +21,10 @@ struct OutputFile {
   /// Bytes written to the file so far.
   std::size_t written = 0;
 
-  /// Appends bytes, writing the block out each time it is full.
-  void put(const unsigned char* bytes, std::size_t size);
+  /// Appends bytes, writing the block out through fs each time it is full.
+  void put(FileSystem& fs, const unsigned char* bytes, std::size_t size);
   /// Writes out what the block holds; on failure the held bytes are lost.
-  void flush();
+  void flush(FileSystem& fs);
 };
 
 }  // namespace orvi

@@ -12,10 +12,11 @@ namespace {
 // Takes more input when none is available; false at the end of the input.
 // A failed read is reported once: it sets the end-of-file indicator, so no
 // later read happens.
-bool more_input(InputFile& in, Console& console) {
+bool more_input(Edit& edit, Console& console) {
+  InputFile& in = edit.input;
   if (in.available() > 0) return true;
   const bool failed_before = in.read_failed;
-  if (in.refill()) return true;
+  if (in.refill(edit.fs)) return true;
   if (in.read_failed && !failed_before) console.print(INPUT_ERROR);
   return false;
 }
@@ -36,29 +37,29 @@ void cut_full_page(TextBuffer& buffer, InputFile& in, int z_at_start) {
 
 // The end of the input was reached: the system is asked whether the handle
 // is at its end. Only a failure of that query is reported.
-void query_end_of_input(Pages& pages, Console& console) {
-  InputFile& in = pages.input;
+void query_end_of_input(Edit& edit, Console& console) {
+  const InputFile& in = edit.input;
   if (!in.can_seek) return;
   FileStatus st;
   errno = 0;
-  const long position = in.fs->position(in.fd);
+  const long position = edit.fs.position(in.fd);
   const bool seek_failed = position < 0 && errno != ESPIPE;
-  if (seek_failed || in.fs->fd_status(in.fd, &st) != 0) {
+  if (seek_failed || edit.fs.fd_status(in.fd, &st) != 0) {
     console.print(INPUT_ERROR);
   }
 }
 
 }  // namespace
 
-void read_page(TextBuffer& buffer, Pages& pages, Console& console) {
+void read_page(TextBuffer& buffer, Edit& edit, Console& console) {
   // Paging can go on for long (N, FN, EX on a large file), and an interrupt
   // ends the program without a chance to show what the console collected:
   // it is shown before every page moves.
   console.flush();
-  InputFile& in = pages.input;
+  InputFile& in = edit.input;
   const int z_at_start = buffer.z;
   for (;;) {
-    if (!more_input(in, console)) break;
+    if (!more_input(edit, console)) break;
     const int room = BUFFER_SIZE - buffer.z;
     if (room == 0) {
       cut_full_page(buffer, in, z_at_start);
@@ -94,7 +95,7 @@ void read_page(TextBuffer& buffer, Pages& pages, Console& console) {
 
     // A CR beyond the threshold: the page ends after its LF, or after the
     // CR alone, giving back the byte that follows it.
-    if (!more_input(in, console)) break;
+    if (!more_input(edit, console)) break;
     const unsigned char after_cr = in.data[in.next++];
     if (!is_line_lf(after_cr)) {
       in.give_back(1);
@@ -108,12 +109,12 @@ void read_page(TextBuffer& buffer, Pages& pages, Console& console) {
     buffer.text[++buffer.z] = after_cr;
     return;
   }
-  query_end_of_input(pages, console);
+  query_end_of_input(edit, console);
 }
 
-void write_page(TextBuffer& buffer, Pages& pages, Console& console) {
+void write_page(TextBuffer& buffer, Edit& edit, Console& console) {
   console.flush();
-  OutputFile& out = pages.output;
+  OutputFile& out = edit.output;
   // The error indicator is looked at before every character: once a write
   // has failed, the rest of this page is dropped.
   int k = 1;
@@ -126,20 +127,20 @@ void write_page(TextBuffer& buffer, Pages& pages, Console& console) {
     std::size_t n = OutputFile::BLOCK - out.length;
     if (n > static_cast<std::size_t>(buffer.z - k + 1))
       n = static_cast<std::size_t>(buffer.z - k + 1);
-    out.put(buffer.text + k, n);
+    out.put(edit.fs, buffer.text + k, n);
     k += static_cast<int>(n);
   }
   buffer.z = 0;
   buffer.pointer = 0;
-  if (pages.input.at_eof) {
+  if (edit.input.at_eof) {
     console.print(END_OF_FILE_WRITTEN);
     return;
   }
-  read_next_page(buffer, pages, console);
+  read_next_page(buffer, edit, console);
 }
 
-void read_next_page(TextBuffer& buffer, Pages& pages, Console& console) {
-  read_page(buffer, pages, console);
+void read_next_page(TextBuffer& buffer, Edit& edit, Console& console) {
+  read_page(buffer, edit, console);
   if (buffer.z > 0 && buffer.text[buffer.z] == FF) console.print(PAGE_WRITTEN);
 }
 

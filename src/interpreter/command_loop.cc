@@ -4,6 +4,7 @@
 
 #include "console/read_command.h"
 #include "core/messages.h"
+#include "files/pages.h"
 #include "interpreter/command_table.h"
 #include "interpreter/commands.h"
 
@@ -100,16 +101,23 @@ Step execute_command_string(Editor& editor) {
   }
 }
 
-EditOutcome run_editor(Editor& editor) {
-  read_page(editor.buffer, editor.pages, editor.console);
+void start_editing(Editor& editor) {
+  // The first read also fixes the style of the input's line ends.
+  read_page(editor.buffer, editor.edit, editor.console);
   editor.buffer.pointer = 0;
-  // The first page's read has looked at the start of the input.
-  editor.line_ends = editor.pages.input.line_ends;
+}
+
+void start_command_string(Editor& editor) {
+  editor.console.begin_command_string();
+  editor.command.command_pos = 0;
+  editor.iteration_count = 0;
+}
+
+EditOutcome run_editor(Editor& editor) {
+  start_editing(editor);
   for (;;) {
-    editor.console.typeout_suppressed = false;
+    start_command_string(editor);
     if (!read_command(editor.console, editor.command)) return EditOutcome::input_ended;
-    editor.command.command_pos = 0;
-    editor.iteration_count = 0;
     switch (execute_command_string(editor)) {
       case Step::end_edit:
         return EditOutcome::ended;

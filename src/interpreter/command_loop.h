@@ -12,9 +12,18 @@ enum class EditOutcome {
   input_ended,  ///< the keys ran out while one was awaited
 };
 
-/// Reads the first page and then executes one command string after another
-/// until the edit ends.
+/// start_editing, then for each command string start_command_string,
+/// read_command and execute_command_string, until the edit ends.
 EditOutcome run_editor(Editor& editor);
+
+/// Reads the first page and puts the pointer before it: the state the
+/// first command string starts from.
+void start_editing(Editor& editor);
+
+/// Makes the editor ready for the next command string: the console at the
+/// start of one (typeout shown again, keys the ^O check reads kept), no
+/// iteration open, command_pos at 0.
+void start_command_string(Editor& editor);
 
 /// Executes the command string in editor.command from position 1.
 Step execute_command_string(Editor& editor);

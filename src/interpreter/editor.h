@@ -2,9 +2,8 @@
 
 #include "console/console.h"
 #include "core/command_buffer.h"
-#include "core/line_ends.h"
 #include "core/text_buffer.h"
-#include "files/pages.h"
+#include "files/edit.h"
 
 namespace orvi {
 
@@ -28,19 +27,17 @@ class CommandWatcher {
 
 /// Everything a command works on. Tests build a fresh one for every case.
 struct Editor {
-  Editor(Console& c, Pages& p) : console(c), pages(p) {}
+  Editor(Console& c, Edit& e) : console(c), edit(e) {}
 
   TextBuffer buffer;
   CommandBuffer command;
   Argument argument;
   /// Passes still to run of the one open iteration; 0 when none is open.
   int iteration_count = 0;
-  /// The style typed line ends take in the text. run_editor sets it from
-  /// the input before the first command; until then typed text goes in as
-  /// typed.
-  LineEnds line_ends = LineEnds::cr_lf;
   Console& console;
-  Pages& pages;
+  /// The files the pages move between, and the style typed line ends
+  /// take in the text (edit.line_ends()).
+  Edit& edit;
   /// Told about every command when set; nothing else uses it.
   CommandWatcher* watcher = nullptr;
 };

@@ -33,7 +33,7 @@ Step insert_text(Editor& editor) {
   const int end = cmd.find_esc(start);
   cmd.command_pos = end;
   TypedText text;
-  take_typed_text(cmd, start, end, editor.line_ends, &text);
+  take_typed_text(cmd, start, end, editor.edit.line_ends(), &text);
   if (!insert_at_pointer(editor.buffer, text.bytes, text.length)) {
     return buffer_full(editor);
   }

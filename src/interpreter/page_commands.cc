@@ -1,4 +1,5 @@
 #include "core/messages.h"
+#include "files/pages.h"
 #include "interpreter/commands.h"
 
 namespace orvi {
@@ -8,7 +9,7 @@ Step append_pages(Editor& editor) {
   int n = editor.argument.arg;
   while (n > 0) {
     --n;
-    read_page(editor.buffer, editor.pages, editor.console);
+    read_page(editor.buffer, editor.edit, editor.console);
   }
   return Step::proceed;
 }
@@ -21,7 +22,7 @@ Step write_pages(Editor& editor) {
     return Step::abandon;
   }
   for (; n > 0 && editor.buffer.z != 0; --n) {
-    write_page(editor.buffer, editor.pages, editor.console);
+    write_page(editor.buffer, editor.edit, editor.console);
   }
   return Step::proceed;
 }
@@ -34,11 +35,11 @@ Step write_pages(Editor& editor) {
 Step end_copying_rest(Editor& editor) {
   for (;;) {
     if (editor.buffer.z != 0) {
-      write_page(editor.buffer, editor.pages, editor.console);
-    } else if (editor.pages.input.at_eof) {
+      write_page(editor.buffer, editor.edit, editor.console);
+    } else if (editor.edit.input.at_eof) {
       break;
     } else {
-      read_next_page(editor.buffer, editor.pages, editor.console);
+      read_next_page(editor.buffer, editor.edit, editor.console);
     }
   }
   return Step::end_edit;

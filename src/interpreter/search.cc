@@ -6,6 +6,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "files/pages.h"
+
 namespace orvi {
 
 namespace {
@@ -118,7 +120,7 @@ void search_file(Editor& editor, SearchString string) {
   while (editor.buffer.z != 0) {
     search_buffer(editor.buffer, string);
     if (editor.buffer.pointer != 0) return;
-    write_page(editor.buffer, editor.pages, editor.console);
+    write_page(editor.buffer, editor.edit, editor.console);
   }
   editor.buffer.pointer = 0;
 }

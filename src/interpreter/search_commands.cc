@@ -41,7 +41,7 @@ Step search_command(Editor& editor, Search search) {
   cmd.command_pos = end;
   if (end == start) return Step::proceed;  // empty string: nothing searched
   TypedText string;
-  take_typed_text(cmd, start, end, editor.line_ends, &string);
+  take_typed_text(cmd, start, end, editor.edit.line_ends(), &string);
   for (int n = editor.argument.arg; n > 0; --n) {
     search(editor, {string.bytes, string.length});
     if (editor.buffer.pointer == 0) return search_failure(editor, start, end);
@@ -64,8 +64,8 @@ Step replace_command(Editor& editor, Search search) {
   if (end == start) return Step::proceed;
   TypedText string;
   TypedText replacement;
-  take_typed_text(cmd, start, end, editor.line_ends, &string);
-  take_typed_text(cmd, replacement_start, replacement_end, editor.line_ends, &replacement);
+  take_typed_text(cmd, start, end, editor.edit.line_ends(), &string);
+  take_typed_text(cmd, replacement_start, replacement_end, editor.edit.line_ends(), &replacement);
   const int length = string.length;
   TextBuffer& b = editor.buffer;
   for (int n = editor.argument.arg; n > 0; --n) {

@@ -1,6 +1,5 @@
 #include <cstdlib>
 
-#include "console/type_char.h"
 #include "interpreter/commands.h"
 #include "interpreter/line_scan.h"
 
@@ -11,10 +10,12 @@ namespace {
 // Types characters a to b; nothing when a > b. Bytes still held at the end
 // are shown as a broken sequence.
 void type_range(Editor& editor, int a, int b) {
-  for (int k = a; k <= b && !editor.console.typeout_suppressed; ++k) {
-    type_char(editor.console, editor.buffer.text[k]);
+  Console& console = editor.console;
+  console.begin_typeout();
+  for (int k = a; k <= b && !console.typeout_suppressed(); ++k) {
+    console.type_char(editor.buffer.text[k]);
   }
-  release_held_bytes(editor.console);
+  console.end_typeout();
 }
 
 }  // namespace

@@ -13,11 +13,4 @@ class Keyboard {
   virtual bool key_waiting() = 0;
 };
 
-/// Where console output ends up: the error stream, or a test's transcript.
-class OutputSink {
- public:
-  virtual ~OutputSink() = default;
-  virtual void write(const char* data, unsigned long size) = 0;
-};
-
 }  // namespace orvi

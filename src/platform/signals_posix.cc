@@ -1,20 +1,39 @@
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/signals.h"
-#include "platform/standard_keyboards.h"
 #include "platform/terminal.h"
 
 namespace orvi {
 
 namespace {
 
-// Set before the handler is installed, never changed after.
-OutputToDelete output_to_delete;
+// What the handlers act on. It holds copies, never a pointer into another
+// object, and lives until the program exits: a signal may come at any
+// moment, also while main's objects are being destroyed.
+struct SignalCleanUp {
+  // The output to delete: set once, with the signals held, before the
+  // handler is installed.
+  bool has_output = false;
+  int directory = -1;
+  char output_name[NAME_MAX + 1] = {};
+  dev_t device = 0;
+  ino_t inode = 0;
+  // The script to set back, and where to: updated as keys are taken.
+  std::atomic<int> script_fd{-1};
+  std::atomic<long long> script_offset{-1};
+};
+static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler");
+static_assert(std::atomic<long long>::is_always_lock_free, "read in a signal handler");
+
+SignalCleanUp clean_up;
 
 // The signals of a fault: the program cannot go on, and what it holds may
 // be wrong, so nothing is deleted.
@@ -76,19 +95,26 @@ void handle(int signal, void (*handler)(int), const sigset_t& mask, int flags) {
 // Deletes the output only while its name is still the regular file this
 // edit opened: a link, FIFO or device under that name stays.
 void delete_output() {
-  const OutputToDelete& out = output_to_delete;
-  if (out.name == nullptr) return;
+  const SignalCleanUp& out = clean_up;
+  if (!out.has_output) return;
   struct stat st;
-  if (::fstatat(out.directory, out.name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (::fstatat(out.directory, out.output_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
   if (!S_ISREG(st.st_mode) || st.st_dev != out.device || st.st_ino != out.inode) return;
-  ::unlinkat(out.directory, out.name, 0);
+  ::unlinkat(out.directory, out.output_name, 0);
+}
+
+// A script read in blocks goes on right after the last key taken.
+void give_back_script() {
+  const long long offset = clean_up.script_offset.load(std::memory_order_relaxed);
+  const int fd = clean_up.script_fd.load(std::memory_order_relaxed);
+  if (fd >= 0 && offset >= 0) ::lseek(fd, static_cast<off_t>(offset), SEEK_SET);
 }
 
 // Only async-signal-safe calls: tcsetattr, fstatat, unlinkat, lseek, _exit.
 extern "C" void on_interrupt(int) {
   restore_terminal();
   delete_output();
-  give_back_unread_keys();
+  give_back_script();
   ::_exit(0);
 }
 
@@ -134,11 +160,26 @@ void hold_interrupt_signals() { ::sigprocmask(SIG_BLOCK, &interrupt_signals(), n
 void release_interrupt_signals() { ::sigprocmask(SIG_UNBLOCK, &interrupt_signals(), nullptr); }
 
 void install_interrupt_handler(const OutputToDelete& output) {
-  output_to_delete = output;
+  // No entry of a directory has a longer name: such an output was never
+  // made.
+  clean_up.has_output = output.name.size() <= NAME_MAX && !output.name.empty();
+  if (clean_up.has_output) {
+    std::memcpy(clean_up.output_name, output.name.c_str(), output.name.size() + 1);
+  }
+  clean_up.directory = output.directory;
+  clean_up.device = output.device;
+  clean_up.inode = output.inode;
   const sigset_t& all = interrupt_signals();
   for (int s = 1; s <= SIGRTMAX; ++s) {
     if (sigismember(&all, s) == 1) handle(s, on_interrupt, all, 0);
   }
+}
+
+void note_script_position(int fd, long long offset) {
+  // The offset first: a handler never sets the script to an offset that
+  // was not meant for it.
+  clean_up.script_offset.store(offset, std::memory_order_relaxed);
+  clean_up.script_fd.store(fd, std::memory_order_relaxed);
 }
 
 }  // namespace orvi

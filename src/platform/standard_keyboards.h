@@ -21,13 +21,16 @@ class TerminalKeyboard : public Keyboard {
 /// next (another edit of the same script): from a pipe or a device keys are
 /// read one byte at a time; a regular file is read in blocks, and
 /// give_back_unread_keys() sets its offset back to right after the last key
-/// taken. An input set non-blocking is waited on, its flag left as it is.
+/// taken, as a signal that ends the program does (note_script_position).
+/// An input set non-blocking is waited on, its flag left as it is.
 class ScriptKeyboard : public Keyboard {
  public:
-  /// The keyboard made last is the one give_back_unread_keys() acts on.
-  explicit ScriptKeyboard(int fd);
+  explicit ScriptKeyboard(int fd) : fd_(fd) {}
   int read_key() override;
   bool key_waiting() override { return false; }
+  /// Sets a script read in blocks back to right after the last key taken;
+  /// does nothing for other inputs, or before the first key.
+  void give_back_unread_keys();
 
  private:
   static constexpr long BLOCK = 64 * 1024;
@@ -40,23 +43,7 @@ class ScriptKeyboard : public Keyboard {
   long length_ = 0;
   long next_ = 0;
   bool ended_ = false;
-};
-
-/// Sets the offset of a script read in blocks back to right after the last
-/// key taken; does nothing for other inputs. Safe in a signal handler and
-/// more than once.
-void give_back_unread_keys();
-
-/// Console output to a descriptor (the error stream). A console that has
-/// gone away loses its output; the edit goes on. A console set
-/// non-blocking is waited on.
-class DescriptorSink : public OutputSink {
- public:
-  explicit DescriptorSink(int fd) : fd_(fd) {}
-  void write(const char* data, unsigned long size) override;
-
- private:
-  int fd_;
+  long long offset_after_last_key_ = -1;
 };
 
 }  // namespace orvi

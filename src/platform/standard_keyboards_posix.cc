@@ -2,20 +2,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 
+#include "platform/signals.h"
 #include "platform/standard_keyboards.h"
 
 namespace orvi {
 
 namespace {
-
-// The script read in blocks, and the offset right after the last key taken
-// from it (-1 while nothing was taken): what the signal handler gives back.
-int blocked_script_fd = -1;
-std::atomic<long long> offset_after_last_key{-1};
-static_assert(std::atomic<long long>::is_always_lock_free, "used in a signal handler");
 
 // Waits until fd is ready for `events`; a descriptor set non-blocking
 // (its flag is shared with the shell, and stays) is waited on this way.
@@ -54,11 +48,6 @@ bool TerminalKeyboard::key_waiting() {
   return r > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
-ScriptKeyboard::ScriptKeyboard(int fd) : fd_(fd) {
-  blocked_script_fd = -1;
-  offset_after_last_key.store(-1, std::memory_order_relaxed);
-}
-
 // Only a regular file can give its unread bytes back by seeking; anything
 // else is read a byte at a time.
 bool ScriptKeyboard::read_block() {
@@ -66,10 +55,7 @@ bool ScriptKeyboard::read_block() {
     struct stat st;
     const off_t at = ::lseek(fd_, 0, SEEK_CUR);
     seekable_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && at >= 0;
-    if (seekable_) {
-      block_offset_ = at;
-      blocked_script_fd = fd_;
-    }
+    if (seekable_) block_offset_ = at;
   }
   block_offset_ += length_;
   const long n = read_waiting(fd_, block_, seekable_ ? BLOCK : 1);
@@ -86,28 +72,16 @@ int ScriptKeyboard::read_key() {
     }
   }
   const unsigned char c = block_[next_++];
-  if (seekable_) offset_after_last_key.store(block_offset_ + next_, std::memory_order_relaxed);
+  if (seekable_) {
+    offset_after_last_key_ = block_offset_ + next_;
+    note_script_position(fd_, offset_after_last_key_);
+  }
   return c;
 }
 
-void give_back_unread_keys() {
-  const long long offset = offset_after_last_key.load(std::memory_order_relaxed);
-  if (blocked_script_fd >= 0 && offset >= 0) {
-    ::lseek(blocked_script_fd, static_cast<off_t>(offset), SEEK_SET);
-  }
-}
-
-void DescriptorSink::write(const char* data, unsigned long size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd_, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      wait_for(fd_, POLLOUT);
-      continue;
-    }
-    if (n <= 0) return;
-    data += n;
-    size -= static_cast<unsigned long>(n);
+void ScriptKeyboard::give_back_unread_keys() {
+  if (seekable_ == 1 && offset_after_last_key_ >= 0) {
+    ::lseek(fd_, static_cast<off_t>(offset_after_last_key_), SEEK_SET);
   }
 }
 

@@ -12,11 +12,12 @@
 #include <string>
 
 #include "app/orvi_main.h"
+#include "support/captured_output.h"
 #include "support/case_name.h"
 #include "support/fault_file_system.h"
 #include "support/file_tree.h"
 #include "support/key_notation.h"
-#include "support/scripted_console.h"
+#include "support/scripted_keyboard.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -83,7 +84,9 @@ TEST_P(HeldSignals, TheFinishRunsToItsEnd) {
     StallingFileSystem fs(c.call, here[1], go[0]);
     orvi_test::ScriptedKeyboard keys(orvi_test::esc("IMy $$EX$$"));
     orvi_test::CapturedOutput console;
-    orvi::Platform platform{fs, keys, console, false, true};
+    // The real signals; the terminal, if the tests run at one, is left alone.
+    orvi::PosixHost host(-1);
+    const orvi::Platform platform{fs, keys, console, host};
     ::_exit(orvi::orvi_main({"orvi", "letter.txt"}, platform));
   }
   ::close(here[1]);

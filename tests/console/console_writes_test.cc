@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "files/pages.h"
 #include "interpreter/command_loop.h"
 #include "support/editor_harness.h"
 #include "support/editor_state.h"
@@ -38,8 +39,9 @@ struct WatchedEditor {
   orvi_test::CapturedOutput sink;
   WatchingKeyboard keys{sink};
   orvi::Console console{keys, sink};
-  orvi::Pages pages;
-  orvi::Editor editor{console, pages};
+  // No file is opened: the commands run here move no page.
+  orvi::Edit edit{orvi::posix_file_system(), orvi::ShownNames{}};
+  orvi::Editor editor{console, edit};
 
   void set_text(const std::string& text) { orvi_test::load_text(editor.buffer, text, 0); }
   orvi::Step execute(const std::string& command) {
@@ -105,10 +107,10 @@ TEST(ConsoleWrites, WhatWasCollectedIsShownBeforeAPageIsWritten) {
   orvi_test::CapturedOutput sink;
   WatchingKeyboard keys(sink);
   orvi::Console console(keys, sink);
-  orvi::Editor editor(console, h.pages());
+  orvi::Editor editor(console, h.edit());
   editor.buffer = h.editor().buffer;
   console.print("typed out", 9);  // as T of a line without its end leaves it
-  orvi::write_page(editor.buffer, h.pages(), console);
+  orvi::write_page(editor.buffer, h.edit(), console);
   EXPECT_EQ(sink.text.substr(0, 9), "typed out");
 }
 

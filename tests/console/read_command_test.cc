@@ -4,17 +4,17 @@
 
 #include <string>
 
+#include "support/captured_output.h"
 #include "support/case_name.h"
 #include "support/key_notation.h"
-#include "support/marked_keyboard.h"
-#include "support/scripted_console.h"
+#include "support/scripted_keyboard.h"
 
 namespace {
 
 using namespace std::string_literals;
 using orvi::COMMAND_SIZE;
 using orvi::ESC;
-using orvi_test::MarkedKeyboard;
+using orvi_test::ScriptedKeyboard;
 
 struct Reading {
   bool complete = false;
@@ -26,7 +26,7 @@ struct Reading {
 };
 
 Reading read(const std::string& notation) {
-  MarkedKeyboard keys(notation);
+  ScriptedKeyboard keys(orvi_test::marked_keys(notation));
   orvi_test::CapturedOutput sink;
   Reading r;
   {
@@ -35,7 +35,7 @@ Reading read(const std::string& notation) {
     cmd.command[5] = 'x';  // left over from an earlier string
     cmd.command_length = 7;
     r.complete = orvi::read_command(console, cmd);
-    r.suppressed = console.typeout_suppressed;
+    r.suppressed = console.typeout_suppressed();
     r.command.assign(reinterpret_cast<const char*>(cmd.command + 1),
                      static_cast<std::size_t>(cmd.command_length));
     for (int i = cmd.command_length + 1; i < COMMAND_SIZE; ++i) {
@@ -68,7 +68,7 @@ TEST_P(ReadCommand, EchoesAndStores) {
   EXPECT_EQ(r.keys_left, 0u);
 }
 
-// Keys in MarkedKeyboard's notation; the stored string with "$" for ESC.
+// Keys in the notation of marked_keys(); the stored string with "$" for ESC.
 const Case kCases[] = {
     // Echo, and the two ESC that end the string.
     {"PlainEcho", "aB1=^A$$", "*aB1=^A$$\n", "aB1=\x01$"},
@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
     orvi_test::CaseName());
 
 TEST(ReadCommandFull, LastPositionKeepsItsEsc) {
-  MarkedKeyboard keys(std::string(FULL + 5, 'a') + "$x$$");
+  ScriptedKeyboard keys(orvi_test::marked_keys(std::string(FULL + 5, 'a') + "$x$$"));
   orvi_test::CapturedOutput sink;
   orvi::Console console(keys, sink);
   orvi::CommandBuffer cmd;

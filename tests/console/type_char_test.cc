@@ -1,21 +1,30 @@
-#include "console/type_char.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "console/console.h"
+#include "support/captured_output.h"
 #include "support/case_name.h"
-#include "support/scripted_console.h"
+#include "support/scripted_keyboard.h"
 
 namespace {
 
 using orvi_test::CapturedOutput;
 using orvi_test::ScriptedKeyboard;
 
-// A console on scripted keys; `ahead` of them count as typed ahead.
+// A console in a typeout, on scripted keys; `ahead` of them count as typed
+// ahead. The characters `before` are typed first, with no key waiting, and
+// are not among what it shows: they set what the console showed last.
 struct Fixture {
-  explicit Fixture(const std::string& keys = "", std::size_t ahead = 0)
-      : keyboard(keys, ahead), console(keyboard, sink) {}
+  explicit Fixture(const std::string& keys = "", std::size_t ahead = 0,
+                   const std::string& before = "")
+      : keyboard(keys), console(keyboard, sink) {
+    console.begin_typeout();
+    for (unsigned char c : before) console.type_char(c);
+    console.flush();
+    sink.text.clear();
+    keyboard.type_ahead(ahead);
+  }
   std::string shown() {
     console.flush();
     return sink.text;
@@ -25,54 +34,21 @@ struct Fixture {
   orvi::Console console;
 };
 
-struct VisibleForm {
-  unsigned char byte;
-  unsigned char last_typed_before;
-  const char* shown;
-  unsigned char last_typed_after;
-};
-
-class TypeCharForm : public ::testing::TestWithParam<VisibleForm> {};
-
-TEST_P(TypeCharForm, ShowsTheByteAndRemembersItsTranslation) {
-  const VisibleForm& f = GetParam();
+// Each byte shows in its visible form (tested byte by byte in core); the
+// console passes it on and remembers what it showed last.
+TEST(TypeChar, ShowsTheVisibleFormAndRemembersTheLastCharacter) {
   Fixture t;
-  t.console.last_typed = f.last_typed_before;
-  orvi::type_char(t.console, f.byte);
-  EXPECT_EQ(t.shown(), std::string(f.shown));
-  EXPECT_EQ(t.console.last_typed, f.last_typed_after);
-  EXPECT_FALSE(t.console.typeout_suppressed);
+  for (unsigned char c : std::string("a\x1b\x01\x7f\xc1\t")) t.console.type_char(c);
+  EXPECT_EQ(t.shown(),
+            "a$^A^\xbf"
+            "A\t");
+  EXPECT_EQ(t.console.last_typed(), '\t');
+  EXPECT_FALSE(t.console.typeout_suppressed());
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Bytes, TypeCharForm,
-    ::testing::Values(
-        // Printables as they are.
-        VisibleForm{'a', 0, "a", 'a'}, VisibleForm{' ', 0, " ", ' '}, VisibleForm{'~', 0, "~", '~'},
-        VisibleForm{'$', 0, "$", '$'}, VisibleForm{'^', 0, "^", '^'},
-        // ESC as a dollar sign.
-        VisibleForm{27, 0, "$", '$'}, VisibleForm{27 + 128, 0, "$", '$'},
-        // Other control characters in caret notation, the letter remembered.
-        VisibleForm{0, 0, "^@", '@'}, VisibleForm{1, 0, "^A", 'A'}, VisibleForm{8, 0, "^H", 'H'},
-        VisibleForm{12, 0, "^L", 'L'}, VisibleForm{15, 0, "^O", 'O'}, VisibleForm{21, 0, "^U", 'U'},
-        VisibleForm{26, 0, "^Z", 'Z'}, VisibleForm{28, 0, "^\\", '\\'},
-        VisibleForm{29, 0, "^]", ']'}, VisibleForm{30, 0, "^^", '^'}, VisibleForm{31, 0, "^_", '_'},
-        // 127 is a caret and the byte 191.
-        VisibleForm{127, 0, "^\xbf", 191}, VisibleForm{255, 0, "^\xbf", 191},
-        // The top bit is dropped.
-        VisibleForm{'A' + 128, 0, "A", 'A'}, VisibleForm{128, 0, "^@", '@'},
-        VisibleForm{1 + 128, 0, "^A", 'A'},
-        // CR and tab.
-        VisibleForm{13, 'x', "\n", 13}, VisibleForm{13 + 128, 'x', "\n", 13},
-        VisibleForm{9, 'x', "\t", 9}, VisibleForm{9 + 128, 'x', "\t", 9},
-        // A line feed after a CR shows nothing; after anything else a new line.
-        VisibleForm{10, 13, "", 10}, VisibleForm{10 + 128, 13, "", 10},
-        VisibleForm{10, 'x', "\n", 10}, VisibleForm{10, 0, "\n", 10}, VisibleForm{10, 10, "\n", 10},
-        VisibleForm{10, 9, "\n", 10}, VisibleForm{10, 'M', "\n", 10}));
 
 TEST(TypeChar, CrLfPairIsOneNewLineAndTwoLineFeedsAreTwo) {
   Fixture t;
-  for (unsigned char c : std::string("a\r\nb\n\nc\r\r\n")) orvi::type_char(t.console, c);
+  for (unsigned char c : std::string("a\r\nb\n\nc\r\r\n")) t.console.type_char(c);
   EXPECT_EQ(t.shown(), "a\nb\n\nc\n\n");
 }
 
@@ -80,8 +56,8 @@ TEST(TypeChar, CrLfPairIsOneNewLineAndTwoLineFeedsAreTwo) {
 // bits) stops the typeout, any other key is lost.
 struct KeyCheck {
   unsigned char byte;
-  unsigned char last_typed_before;
-  const char* keys;  // all of them typed ahead
+  const char* before;  // typed first
+  const char* keys;    // all of them typed ahead
   const char* shown;
   bool suppressed;
   std::size_t keys_read;
@@ -92,52 +68,51 @@ class TypeCharKeyCheck : public ::testing::TestWithParam<KeyCheck> {};
 TEST_P(TypeCharKeyCheck, ReadsAtMostOneWaitingKey) {
   const KeyCheck& k = GetParam();
   const std::string keys(k.keys);
-  Fixture t(keys, keys.size());
-  t.console.last_typed = k.last_typed_before;
-  orvi::type_char(t.console, k.byte);
+  Fixture t(keys, keys.size(), k.before);
+  t.console.type_char(k.byte);
   EXPECT_EQ(t.shown(), std::string(k.shown));
-  EXPECT_EQ(t.console.typeout_suppressed, k.suppressed);
+  EXPECT_EQ(t.console.typeout_suppressed(), k.suppressed);
   EXPECT_EQ(t.keyboard.keys_read(), k.keys_read);
 }
 
 INSTANTIATE_TEST_SUITE_P(WaitingKeys, TypeCharKeyCheck,
-                         ::testing::Values(KeyCheck{13, 0, "\x0f", "\n^O\n", true, 1},
-                                           KeyCheck{9, 0, "\x0f", "\t^O\n", true, 1},
-                                           KeyCheck{10, 'a', "\x0f", "\n^O\n", true, 1},
+                         ::testing::Values(KeyCheck{13, "", "\x0f", "\n^O\n", true, 1},
+                                           KeyCheck{9, "", "\x0f", "\t^O\n", true, 1},
+                                           KeyCheck{10, "a", "\x0f", "\n^O\n", true, 1},
                                            // Only 15 is ^O: 0x8F is read and lost.
-                                           KeyCheck{13, 0, "\x8f", "\n", false, 1},
+                                           KeyCheck{13, "", "\x8f", "\n", false, 1},
                                            // Another key is read and lost; only one key is read.
-                                           KeyCheck{13, 0, "x", "\n", false, 1},
-                                           KeyCheck{9, 0, "x\x0f", "\t", false, 1},
-                                           KeyCheck{13, 0, "O", "\n", false, 1},
+                                           KeyCheck{13, "", "x", "\n", false, 1},
+                                           KeyCheck{9, "", "x\x0f", "\t", false, 1},
+                                           KeyCheck{13, "", "O", "\n", false, 1},
                                            // Nothing waiting: nothing read.
-                                           KeyCheck{13, 0, "", "\n", false, 0},
+                                           KeyCheck{13, "", "", "\n", false, 0},
                                            // No check after a line feed that follows a CR, nor
                                            // after any character that is not a new line or a tab.
-                                           KeyCheck{10, 13, "\x0f", "", false, 0},
-                                           KeyCheck{'a', 0, "\x0f", "a", false, 0},
-                                           KeyCheck{27, 0, "\x0f", "$", false, 0},
-                                           KeyCheck{12, 0, "\x0f", "^L", false, 0},
-                                           KeyCheck{15, 0, "\x0f", "^O", false, 0}));
+                                           KeyCheck{10, "\r", "\x0f", "", false, 0},
+                                           KeyCheck{'a', "", "\x0f", "a", false, 0},
+                                           KeyCheck{27, "", "\x0f", "$", false, 0},
+                                           KeyCheck{12, "", "\x0f", "^L", false, 0},
+                                           KeyCheck{15, "", "\x0f", "^O", false, 0}));
 
 TEST(TypeChar, KeyNotWaitingIsNotAwaited) {
   // The key is there but not typed ahead: the check must not wait for it.
   Fixture t("\x0f", 0);
-  orvi::type_char(t.console, '\r');
+  t.console.type_char('\r');
   EXPECT_EQ(t.shown(), "\n");
-  EXPECT_FALSE(t.console.typeout_suppressed);
+  EXPECT_FALSE(t.console.typeout_suppressed());
   EXPECT_EQ(t.keyboard.keys_read(), 0u);
 }
 
 TEST(TypeChar, SuppressionStopsAllTypeout) {
   Fixture t("a\x0fzz", 4);
-  for (unsigned char c : std::string("x\r")) orvi::type_char(t.console, c);  // reads "a"
-  orvi::type_char(t.console, '\t');                                          // reads ^O
-  ASSERT_TRUE(t.console.typeout_suppressed);
-  for (int c = 0; c < 256; ++c) orvi::type_char(t.console, static_cast<unsigned char>(c));
+  for (unsigned char c : std::string("x\r")) t.console.type_char(c);  // reads "a"
+  t.console.type_char('\t');                                          // reads ^O
+  ASSERT_TRUE(t.console.typeout_suppressed());
+  for (int c = 0; c < 256; ++c) t.console.type_char(static_cast<unsigned char>(c));
   EXPECT_EQ(t.shown(), "x\n\t^O\n");
   // Nothing after the ^O is remembered or read.
-  EXPECT_EQ(t.console.last_typed, 9);
+  EXPECT_EQ(t.console.last_typed(), 9);
   EXPECT_EQ(t.keyboard.keys_read(), 2u);
 }
 
@@ -159,13 +134,12 @@ class TypeCharUtf8 : public ::testing::TestWithParam<Held> {};
 
 TEST_P(TypeCharUtf8, HoldsBytesUntilTheyFormACharacterOrCannot) {
   const Held& h = GetParam();
-  Fixture t;
-  t.console.last_typed = 'x';
-  for (unsigned char c : h.bytes) orvi::type_char(t.console, c);
-  if (h.release) orvi::release_held_bytes(t.console);
+  Fixture t("", 0, "x");
+  for (unsigned char c : h.bytes) t.console.type_char(c);
+  if (h.release) t.console.end_typeout();
   EXPECT_EQ(t.shown(), h.shown);
-  EXPECT_EQ(t.console.last_typed, h.last_typed_after);
-  EXPECT_EQ(t.console.held.count, h.held_after);
+  EXPECT_EQ(t.console.last_typed(), h.last_typed_after);
+  EXPECT_EQ(t.console.held_count(), h.held_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -207,23 +181,23 @@ INSTANTIATE_TEST_SUITE_P(
 // Held bytes are shown before anything is printed directly.
 TEST(TypeCharUtf8Release, DirectPrintShowsTheHeldBytesFirst) {
   Fixture t;
-  orvi::type_char(t.console, 0xe5);
-  orvi::type_char(t.console, 0x8a);
+  t.console.type_char(0xe5);
+  t.console.type_char(0x8a);
   t.console.print("*");
   EXPECT_EQ(t.shown(), "e\n*");
-  EXPECT_EQ(t.console.held.count, 0);
+  EXPECT_EQ(t.console.held_count(), 0);
 }
 
 // Held bytes are not shown, nor checked for a key, while they are held;
 // shown broken, a new line among them is checked like any other.
 TEST(TypeCharUtf8Release, KeyCheckRunsWhenABrokenByteShowsANewLine) {
   Fixture t("\x0f", 1);
-  orvi::type_char(t.console, 0xe5);
-  orvi::type_char(t.console, 0x8a);
+  t.console.type_char(0xe5);
+  t.console.type_char(0x8a);
   EXPECT_EQ(t.keyboard.keys_read(), 0u);
-  orvi::type_char(t.console, 'z');
+  t.console.type_char('z');
   EXPECT_EQ(t.shown(), "e\n^O\n");
-  EXPECT_TRUE(t.console.typeout_suppressed);
+  EXPECT_TRUE(t.console.typeout_suppressed());
   EXPECT_EQ(t.keyboard.keys_read(), 1u);
 }
 
@@ -231,16 +205,29 @@ TEST(TypeCharUtf8Release, KeyCheckRunsWhenABrokenByteShowsANewLine) {
 // and read next; ^O is still taken by the check.
 TEST(TypeCharKeptKeys, KeysReadByTheCheckAreKeptWhileACommandIsRead) {
   Fixture t("ab\x0f", 3);
-  t.console.keep_checked_keys = true;
-  orvi::type_char(t.console, '\r');
-  orvi::type_char(t.console, '\t');
+  t.console.begin_command_string();
+  t.console.type_char('\r');
+  t.console.type_char('\t');
   EXPECT_EQ(t.keyboard.keys_read(), 2u);
   EXPECT_TRUE(t.console.key_waiting());
   EXPECT_EQ(t.console.read_key(), 'a');
   EXPECT_EQ(t.console.read_key(), 'b');
-  orvi::type_char(t.console, '\r');
-  EXPECT_TRUE(t.console.typeout_suppressed);
+  t.console.type_char('\r');
+  EXPECT_TRUE(t.console.typeout_suppressed());
   EXPECT_EQ(t.shown(), "\n\t\n^O\n");
+}
+
+// With no room left to keep a key, the check leaves the waiting key unread.
+TEST(TypeCharKeptKeys, AFullStoreLeavesTheWaitingKeyUnread) {
+  const std::size_t room = orvi::COMMAND_SIZE;
+  Fixture t(std::string(room + 1, 'k'), room + 1);
+  t.console.begin_command_string();
+  for (std::size_t i = 0; i < room; ++i) t.console.type_char('\t');
+  EXPECT_EQ(t.keyboard.keys_read(), room);
+  t.console.type_char('\t');
+  EXPECT_EQ(t.keyboard.keys_read(), room);
+  EXPECT_TRUE(t.keyboard.key_waiting());
+  EXPECT_FALSE(t.console.typeout_suppressed());
 }
 
 }  // namespace

@@ -26,16 +26,15 @@ class FirstRead : public testing::TestWithParam<FirstReadCase> {};
 
 TEST_P(FirstRead, FixesTheStyle) {
   const FirstReadCase& c = GetParam();
-  orvi_test::EditorHarness h(c.contents);
   orvi_test::FaultFileSystem fs;
   fs.limit_reads(c.read_limit);
-  h.pages().input.fs = &fs;
+  orvi_test::EditorHarness h(c.contents, fs);
   h.read_first_page();
-  EXPECT_EQ(h.editor().line_ends, c.want);
+  EXPECT_EQ(h.edit().line_ends(), c.want);
   // Later pages never change it.
   h.execute("<P>");
   EXPECT_EQ(h.z(), 0);
-  EXPECT_EQ(h.editor().line_ends, c.want);
+  EXPECT_EQ(h.edit().line_ends(), c.want);
 }
 
 const std::string LINE = "text of one line\r\n";

@@ -83,9 +83,8 @@ void check_same_pages(const std::string& input, std::uint32_t seed, bool short_r
   SCOPED_TRACE("seed " + std::to_string(seed) + " size " + std::to_string(input.size()));
   std::mt19937 random(seed);
   orvi_test::FaultFileSystem fs;
-  fs.shorten_reads(seed);
-  orvi_test::EditorHarness h(input);
-  if (short_reads) h.pages().input.fs = &fs;
+  if (short_reads) fs.shorten_reads(seed);
+  orvi_test::EditorHarness h(input, fs);
   orvi_test::PageModel model(input);
 
   std::string expected_console;

@@ -127,7 +127,7 @@ TEST(ReadPage, DoesNotMoveThePointerAndStoresBytesAsRead) {
   const std::string page = std::string("a\0b\x80\xff\r\n", 7) + "\n\x7f";
   EditorHarness h(page + "\frest");
   h.set_buffer("12", 1);
-  orvi::read_page(h.editor().buffer, h.pages(), h.console());
+  orvi::read_page(h.editor().buffer, h.edit(), h.console());
   EXPECT_EQ(h.buffer(), "12" + page + "\f");
   EXPECT_EQ(h.pointer(), 1);
   EXPECT_EQ(h.transcript(), "");
@@ -268,10 +268,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomInput,
 // Input and output errors.
 
 TEST(InputErrors, FailedEndOfFileQueryIsReportedAndThePageStays) {
-  EditorHarness h("abc\r\n");
   FaultFileSystem fs;
   fs.fail_call("position", 1, FaultFileSystem::Failing::from_then_on);
-  h.pages().input.fs = &fs;
+  EditorHarness h("abc\r\n", fs);
   h.read_first_page();
   EXPECT_EQ(h.buffer(), "abc\r\n");
   EXPECT_EQ(h.transcript(), "?INP, Input error\n\a");
@@ -281,11 +280,10 @@ TEST(InputErrors, FailedEndOfFileQueryIsReportedAndThePageStays) {
 }
 
 TEST(InputErrors, FailedReadIsReportedOnceAndEndsTheInput) {
-  EditorHarness h("0123456789abcdef");
   FaultFileSystem fs;
   fs.limit_reads(10);
   fs.fail_call("read", 2, FaultFileSystem::Failing::from_then_on);
-  h.pages().input.fs = &fs;
+  EditorHarness h("0123456789abcdef", fs);
   h.read_first_page();
   EXPECT_EQ(h.buffer(), "0123456789");
   EXPECT_EQ(h.transcript(), "?INP, Input error\n\a");
@@ -297,10 +295,10 @@ TEST(InputErrors, FailedReadIsReportedOnceAndEndsTheInput) {
 TEST(OutputErrors, SetIndicatorDropsThePageAndIsCleared) {
   EditorHarness h("one\ftwo\fthree");
   h.read_first_page();
-  h.pages().output.error_indicator = true;
+  h.edit().output.error_indicator = true;
   h.execute("P");
   EXPECT_EQ(h.transcript(), "?OUT, Output error\n\a[Page]\n");
-  EXPECT_FALSE(h.pages().output.error_indicator);
+  EXPECT_FALSE(h.edit().output.error_indicator);
   EXPECT_EQ(h.buffer(), "two\f");
   EXPECT_EQ(h.pointer(), 0);
   h.execute("2P");

@@ -66,7 +66,7 @@ void expect_effects_agree(const std::string& text, orvi::LineEnds line_ends, int
   for (const std::string& s : strings) {
     orvi_test::EditorHarness h(text);
     h.read_first_page();
-    ASSERT_EQ(h.editor().line_ends, line_ends);
+    ASSERT_EQ(h.edit().line_ends(), line_ends);
     h.editor().buffer.pointer = pointer;
     EffectWatcher watcher(h.editor());
     h.editor().watcher = &watcher;

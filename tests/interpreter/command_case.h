@@ -49,7 +49,7 @@ inline std::ostream& operator<<(std::ostream& os, const CommandCase& c) { return
 inline void run_case(const CommandCase& c) {
   EditorHarness h("");
   h.set_buffer(c.buffer, c.pointer);
-  h.console().last_typed = '$';
+  h.echo_esc();
   const orvi::Step step = h.execute(c.command);
   EXPECT_EQ(h.buffer(), c.want_buffer);
   EXPECT_EQ(h.pointer(), c.want_pointer);

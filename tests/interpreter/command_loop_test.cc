@@ -6,7 +6,7 @@
 
 #include "support/case_name.h"
 #include "support/editor_harness.h"
-#include "support/marked_keyboard.h"
+#include "support/scripted_keyboard.h"
 
 namespace {
 
@@ -317,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Typeout and keys typed ahead of it, through the whole loop: ^O stops the
 // typeout of its own command string only; other keys read after a new line
 // are lost, and those not read there are dropped at the next prompt. Keys
-// in MarkedKeyboard's notation.
+// in the notation of marked_keys().
 struct TypeAheadCase {
   const char* name;
   std::string input;
@@ -332,11 +332,11 @@ class LoopTypeAhead : public ::testing::TestWithParam<TypeAheadCase> {};
 TEST_P(LoopTypeAhead, ShowsWhatTheUserWouldSee) {
   const TypeAheadCase& c = GetParam();
   EditorHarness h(c.input);
-  orvi_test::MarkedKeyboard keys(c.keys);
+  orvi_test::ScriptedKeyboard keys(orvi_test::marked_keys(c.keys));
   orvi_test::CapturedOutput sink;
   {
     orvi::Console console(keys, sink);
-    orvi::Editor editor(console, h.pages());
+    orvi::Editor editor(console, h.edit());
     EXPECT_EQ(orvi::run_editor(editor), EditOutcome::ended);
   }
   EXPECT_EQ(sink.text, c.transcript);

@@ -73,10 +73,11 @@ class InsertTyped : public testing::TestWithParam<TypedCase> {};
 
 TEST_P(InsertTyped, StoresWhatReadCommandStored) {
   const TypedCase& c = GetParam();
-  EditorHarness h("", orvi_test::esc(c.keys));
+  EditorHarness h("");
+  h.keyboard().add_keys(orvi_test::esc(c.keys));
   h.set_buffer("xy", 1);
+  orvi::start_command_string(h.editor());
   ASSERT_TRUE(orvi::read_command(h.console(), h.editor().command));
-  h.editor().command.command_pos = 0;
   EXPECT_EQ(orvi::execute_command_string(h.editor()), orvi::Step::proceed);
   EXPECT_EQ(h.buffer(), c.want_buffer);
   EXPECT_EQ(h.pointer(), c.want_pointer);

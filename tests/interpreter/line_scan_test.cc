@@ -6,7 +6,6 @@
 #include <random>
 #include <string>
 
-#include "console/type_char.h"
 #include "core/utf8.h"
 #include "interpreter/command_case.h"
 #include "support/case_name.h"
@@ -31,15 +30,16 @@ std::ostream& operator<<(std::ostream& os, const ScanCase& c) { return os << c.n
 // echo of an ESC.
 std::string shown(const std::string& typed) {
   orvi_test::EditorHarness h("");
-  h.console().last_typed = '$';
-  for (char c : typed) orvi::type_char(h.console(), static_cast<unsigned char>(c));
+  h.echo_esc();
+  h.console().begin_typeout();
+  for (char c : typed) h.console().type_char(static_cast<unsigned char>(c));
   return h.transcript();
 }
 
 void run_scan_case(const ScanCase& c) {
   orvi_test::EditorHarness h("");
   h.set_buffer(c.buffer, c.pointer);
-  h.console().last_typed = '$';
+  h.echo_esc();
   EXPECT_EQ(h.execute(c.command), orvi::Step::proceed);
   EXPECT_EQ(h.pointer(), c.want_pointer);
   EXPECT_EQ(h.buffer(), c.want_buffer);
@@ -296,16 +296,17 @@ TEST(LineScans, WithoutLoneLfOrUtf8DoWhatTheyDidBefore) {
     std::string want_shown;
     if (c.letter == 'T' || c.letter == 'V') {
       const std::size_t before = reference.transcript().size();
-      reference.console().last_typed = '$';
+      reference.echo_esc();
+      reference.console().begin_typeout();
       for (int k = a; k < b; ++k) {
-        orvi::type_char(reference.console(), static_cast<unsigned char>(t[k]));
+        reference.console().type_char(static_cast<unsigned char>(t[k]));
       }
-      orvi::release_held_bytes(reference.console());  // as every typeout ends
+      reference.console().end_typeout();
       want_shown = reference.transcript().substr(before);
     }
     const std::size_t before = h.transcript().size();
     h.set_buffer(t, p);
-    h.console().last_typed = '$';
+    h.echo_esc();
     h.execute(c.text);
     ASSERT_EQ(h.buffer(), want_buffer) << c.text << " at " << p;
     ASSERT_EQ(h.pointer(), want_pointer) << c.text << " at " << p;

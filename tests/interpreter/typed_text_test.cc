@@ -37,7 +37,7 @@ class TypedLineEnds : public testing::TestWithParam<TypedLineEndCase> {};
 TEST_P(TypedLineEnds, GoInAndAreSearchedForInTheFilesStyle) {
   const TypedLineEndCase& c = GetParam();
   orvi_test::EditorHarness h("");
-  h.editor().line_ends = c.style;
+  h.edit().input.line_ends = c.style;
   h.set_buffer(c.buffer, c.pointer);
   EXPECT_EQ(h.execute(c.command), c.want_step);
   EXPECT_EQ(h.buffer(), c.want_buffer);
@@ -110,7 +110,7 @@ class TypedLineEndsInAFullBuffer : public testing::TestWithParam<FullCase> {};
 TEST_P(TypedLineEndsInAFullBuffer, CountTheConvertedLength) {
   const FullCase& c = GetParam();
   orvi_test::EditorHarness h("");
-  h.editor().line_ends = c.style;
+  h.edit().input.line_ends = c.style;
   const std::string before(static_cast<std::size_t>(orvi::BUFFER_SIZE - c.free_space), 'a');
   h.set_buffer(before, 0);
   EXPECT_EQ(h.execute(c.command), c.want_step);

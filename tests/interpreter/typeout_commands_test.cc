@@ -129,9 +129,10 @@ class TypeoutCtrlO : public testing::TestWithParam<CtrlOCase> {};
 
 TEST_P(TypeoutCtrlO, StopsTheRestOfTheTypeout) {
   const CtrlOCase& c = GetParam();
-  EditorHarness h("", c.keys);
+  EditorHarness h("");
   h.set_buffer(c.buffer, 0);
-  h.console().last_typed = '$';
+  h.echo_esc();
+  h.keyboard().add_keys(c.keys);
   h.keyboard().type_ahead(c.keys.size());
   h.execute(c.command);
   EXPECT_EQ(h.transcript(), c.want_output);
@@ -155,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The next command string types out again.
 TEST(TypeoutCtrlOSuppression, EndsWithTheCommandString) {
-  EditorHarness h("", "\x0f");
+  EditorHarness h("");
+  h.keyboard().add_keys("\x0f");
   h.set_buffer(THREE_LINES, 0);
   h.keyboard().type_ahead(1);
   h.execute("HT$");

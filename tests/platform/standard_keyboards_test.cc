@@ -39,7 +39,7 @@ void expect_taken_and_rest(int fd, int count) {
   orvi::ScriptKeyboard keys(fd);
   std::string taken;
   for (int i = 0; i < count; ++i) taken += static_cast<char>(keys.read_key());
-  orvi::give_back_unread_keys();
+  keys.give_back_unread_keys();
   EXPECT_EQ(taken, kScript.substr(0, static_cast<size_t>(count)));
   EXPECT_EQ(rest_of(fd), kScript.substr(static_cast<size_t>(count)));
   ::close(fd);

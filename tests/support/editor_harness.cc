@@ -1,60 +1,51 @@
 #include "support/editor_harness.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <climits>
 #include <stdexcept>
 
 #include "app/orvi_main.h"
+#include "core/limits.h"
+#include "files/file_names.h"
 #include "support/editor_state.h"
+#include "support/in_process_host.h"
 #include "support/key_notation.h"
 
 namespace orvi_test {
 
-EditorHarness::EditorHarness(const std::string& input_contents, const std::string& keys)
-    : keyboard_(std::make_unique<ScriptedKeyboard>(esc(keys))),
-      console_(std::make_unique<orvi::Console>(*keyboard_, sink_)),
-      pages_(std::make_unique<orvi::Pages>()),
-      editor_(std::make_unique<orvi::Editor>(*console_, *pages_)) {
+EditorHarness::EditorHarness(const std::string& input_contents, orvi::FileSystem& fs)
+    : console_(std::make_unique<orvi::Console>(keyboard_, sink_)),
+      edit_(std::make_unique<orvi::Edit>(
+          fs, orvi::build_shown_names(dir_.file("output.txt") + "=" + dir_.file("input.txt")))),
+      editor_(std::make_unique<orvi::Editor>(*console_, *edit_)) {
   write_file(dir_.file("input.txt"), input_contents);
-  orvi::FileSystem& fs = orvi::posix_file_system();
-  pages_->input.fs = &fs;
-  pages_->input.fd = fs.open_read(dir_.file("input.txt"));
-  pages_->output.fs = &fs;
-  pages_->output.fd =
-      ::open(dir_.file("output.txt").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (pages_->input.fd < 0 || pages_->output.fd < 0) throw std::runtime_error("harness files");
+  if (orvi::open_input(*edit_) != orvi::OpenResult::opened ||
+      orvi::open_output(*edit_, *console_) != orvi::OpenResult::opened) {
+    throw std::runtime_error("harness files");
+  }
 }
 
 EditorHarness::~EditorHarness() {
   console_->flush();
-  ::close(pages_->input.fd);
-  ::close(pages_->output.fd);
+  orvi::close_edit(*edit_);
 }
 
 orvi::EditOutcome EditorHarness::run(const std::string& keys, bool dollar_is_esc) {
-  keyboard_ = std::make_unique<ScriptedKeyboard>(dollar_is_esc ? esc(keys) : keys);
-  // The console refers to the keyboard: rebuild it around the new keys,
-  // keeping what it has collected.
-  console_->flush();
-  auto console = std::make_unique<orvi::Console>(*keyboard_, sink_);
-  console->last_typed = console_->last_typed;
-  console_ = std::move(console);
-  auto editor = std::make_unique<orvi::Editor>(*console_, *pages_);
-  editor->buffer = editor_->buffer;
-  editor_ = std::move(editor);
+  keyboard_.add_keys(dollar_is_esc ? esc(keys) : keys);
   return orvi::run_editor(*editor_);
 }
 
-void EditorHarness::read_first_page() {
-  orvi::read_page(editor_->buffer, *pages_, *console_);
-  editor_->buffer.pointer = 0;
-  editor_->line_ends = pages_->input.line_ends;
-}
+void EditorHarness::read_first_page() { orvi::start_editing(*editor_); }
 
 orvi::Step EditorHarness::execute(const std::string& command, bool dollar_is_esc) {
   return execute_string(*editor_, dollar_is_esc ? esc(command) : command);
+}
+
+void EditorHarness::echo_esc() {
+  console_->type_char(orvi::ESC);
+  console_->flush();
+  sink_.text.erase(sink_.text.size() - 1);
 }
 
 void EditorHarness::set_buffer(const std::string& text, int pointer) {
@@ -69,7 +60,7 @@ std::string EditorHarness::transcript() {
 }
 
 std::string EditorHarness::output() {
-  pages_->output.flush();
+  edit_->output.flush(edit_->fs);
   return read_file(dir_.file("output.txt"));
 }
 
@@ -78,8 +69,9 @@ int run_program(const std::vector<std::string>& args, const std::string& keys,
   ScopedChdir chdir(cwd);
   ScriptedKeyboard keyboard(esc(keys));
   CapturedOutput output;
-  orvi::Platform platform{fs != nullptr ? *fs : orvi::posix_file_system(), keyboard, output, false,
-                          false};
+  InProcessHost host;
+  const orvi::Platform platform{fs != nullptr ? *fs : orvi::posix_file_system(), keyboard, output,
+                                host};
   const int status = orvi::orvi_main(args, platform);
   if (transcript != nullptr) *transcript = output.text;
   return status;

@@ -5,25 +5,30 @@
 #include <vector>
 
 #include "console/console.h"
-#include "files/pages.h"
+#include "files/edit.h"
 #include "interpreter/command_loop.h"
 #include "interpreter/editor.h"
 #include "platform/file_system.h"
-#include "support/scripted_console.h"
+#include "support/captured_output.h"
+#include "support/scripted_keyboard.h"
 #include "support/temp_dir.h"
 
 namespace orvi_test {
 
 /// A fresh editor on an input file with the given contents, in its own
-/// temporary directory, with scripted keys and a captured console. Nothing
-/// is read until a method asks for it.
+/// temporary directory, with scripted keys and a captured console. Its
+/// edit is opened as the program opens one of the form
+/// "output.txt=input.txt", through `fs`. Nothing is read until a method
+/// asks for it.
 class EditorHarness {
  public:
-  explicit EditorHarness(const std::string& input_contents, const std::string& keys = "");
+  explicit EditorHarness(const std::string& input_contents,
+                         orvi::FileSystem& fs = orvi::posix_file_system());
   ~EditorHarness();
 
-  /// Runs run_editor (which reads the first page) until the edit ends or
-  /// the keys run out. Keys use "$" for ESC when `dollar_is_esc`.
+  /// Runs run_editor (which reads the first page) with these keys after
+  /// any left, until the edit ends or the keys run out. Keys use "$" for
+  /// ESC when `dollar_is_esc`.
   orvi::EditOutcome run(const std::string& keys, bool dollar_is_esc = true);
 
   /// Reads the first page, as run_editor does, without running commands.
@@ -31,6 +36,9 @@ class EditorHarness {
   /// Executes one command string (with "$" for ESC) on the current state,
   /// as the command loop would after read_command.
   orvi::Step execute(const std::string& command, bool dollar_is_esc = true);
+  /// Shows an ESC as the echo of a typed string does ("$"), and leaves it
+  /// out of the transcript: the console is then as read_command leaves it.
+  void echo_esc();
 
   /// Sets the buffer's contents and pointer directly.
   void set_buffer(const std::string& text, int pointer);
@@ -45,16 +53,16 @@ class EditorHarness {
 
   orvi::Editor& editor() { return *editor_; }
   orvi::Console& console() { return *console_; }
-  orvi::Pages& pages() { return *pages_; }
-  ScriptedKeyboard& keyboard() { return *keyboard_; }
+  orvi::Edit& edit() { return *edit_; }
+  ScriptedKeyboard& keyboard() { return keyboard_; }
   const TempDir& dir() const { return dir_; }
 
  private:
   TempDir dir_;
-  std::unique_ptr<ScriptedKeyboard> keyboard_;
+  ScriptedKeyboard keyboard_;
   CapturedOutput sink_;
   std::unique_ptr<orvi::Console> console_;
-  std::unique_ptr<orvi::Pages> pages_;
+  std::unique_ptr<orvi::Edit> edit_;
   std::unique_ptr<orvi::Editor> editor_;
 };
 

@@ -34,9 +34,8 @@ void load_command(orvi::CommandBuffer& cmd, const std::string& bytes, int positi
 }
 
 orvi::Step execute_string(orvi::Editor& editor, const std::string& bytes) {
+  orvi::start_command_string(editor);
   load_command(editor.command, bytes, 0);
-  editor.iteration_count = 0;
-  editor.console.typeout_suppressed = false;
   return orvi::execute_command_string(editor);
 }
 

@@ -1,30 +1,51 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "console/console.h"
+#include "core/line_ends.h"
 #include "files/file_names.h"
-#include "files/pages.h"
+#include "files/input_file.h"
+#include "files/output_file.h"
 #include "platform/file_system.h"
 
 namespace orvi {
 
-/// The real files of one edit. Every descriptor here stays open until
-/// close_edit_files: the locks on the input and the output last as long.
-struct EditFiles {
-  bool output_given = false;  ///< the "outname=inname" form
-  std::string input_path;     ///< the input as found
-  std::string output_path;    ///< where the output is written, as named
-  FileStatus input_status;    ///< the input as opened
+/// One edit's files, each thing held once: the file system they are
+/// reached through, the names, the input and the output (with their
+/// descriptors and blocks), the directory the plain form works in, and the
+/// style of the input's line ends. Every descriptor stays open until
+/// close_edit: the locks on the input and the output last as long. Its
+/// blocks are large: an Edit lives on the heap.
+struct Edit {
+  Edit(FileSystem& file_system, ShownNames shown) : fs(file_system), names(std::move(shown)) {}
+  Edit(const Edit&) = delete;
+  Edit& operator=(const Edit&) = delete;
+
+  FileSystem& fs;
+  /// The argument's names as typed, and as messages show them.
+  const ShownNames names;
+  std::string input_path;   ///< the input as found
+  std::string output_path;  ///< where the output is written, as named
   /// The directory the output is named in, as opened at the start; in the
   /// plain form the input's, where the backup is made too.
   int directory = -1;
   std::string input_entry;   ///< plain form: the input's name in `directory`
   std::string output_entry;  ///< the output's name in `directory`
+  FileStatus input_status;   ///< the input as opened
   FileStatus output_status;  ///< the output as opened
   /// A second descriptor of the output: it keeps the output's lock when
   /// the output is closed at the finish, and reads back what was written.
   int output_held = -1;
+  InputFile input;
+  OutputFile output;
+
+  /// The "outname=inname" form.
+  bool output_given() const { return names.output_given; }
+  /// How typed line ends go into the text: fixed by the input's first
+  /// read, as typed until then.
+  LineEnds line_ends() const { return input.line_ends; }
 };
 
 enum class OpenResult { opened, input_not_found, output_not_created };
@@ -34,18 +55,18 @@ enum class OpenResult { opened, input_not_found, output_not_created };
 /// output and the backup are made; in the "=" form any file that can be
 /// read is an input, and opening a FIFO waits for its writer. An input that
 /// another edit holds as its output gives output_not_created.
-OpenResult open_input(FileSystem& fs, const ShownNames& names, EditFiles* files, Pages* pages);
+OpenResult open_input(Edit& edit);
 
 /// Makes the output, after open_input, without ever waiting. In the plain
 /// form the output is created fresh beside the input, never through a
 /// symbolic link, readable and writable by its owner only; an old output
 /// that no running edit holds is renamed aside to the first free NAME.1,
-/// NAME.2, ..., and a line tells its name. In the "=" form the named output
-/// is opened (a FIFO only when it has a reader) and, when it is a regular
-/// file, locked before it is truncated. An output that is the input
-/// itself, or that another running edit holds, is refused before anything
-/// of it changes. Holds an exclusive lock on a regular output.
-OpenResult open_output(FileSystem& fs, EditFiles* files, Pages* pages, Console& console);
+/// NAME.2, ..., and a line on the console tells its name. In the "=" form
+/// the named output is opened (a FIFO only when it has a reader) and, when
+/// it is a regular file, locked before it is truncated. An output that is
+/// the input itself, or that another running edit holds, is refused before
+/// anything of it changes. Holds an exclusive lock on a regular output.
+OpenResult open_output(Edit& edit, Console& console);
 
 /// True when the entry `name` of the open directory `dir`, looked up as
 /// `links` tells, is `file`.
@@ -59,10 +80,10 @@ bool take_lock(FileSystem& fs, int fd, LockKind kind);
 
 /// True while the output's name (not followed) is still the regular file
 /// this edit opened.
-bool output_name_is_ours(FileSystem& fs, const EditFiles& files);
+bool output_name_is_ours(const Edit& edit);
 
 /// Closes every descriptor of the edit that is still open, which ends its
 /// locks.
-void close_edit_files(FileSystem& fs, EditFiles* files, Pages* pages);
+void close_edit(Edit& edit);
 
 }  // namespace orvi

@@ -1,0 +1,225 @@
+#include "files/edit.h"
+
+#include <cerrno>
+
+#include "core/messages.h"
+
+namespace orvi {
+
+namespace {
+
+// True when the entry, followed, is the input file itself, and also when
+// that cannot be told: the name is then left alone.
+bool may_lead_to_input(const Edit& edit, const std::string& entry) {
+  FileStatus st;
+  if (edit.fs.status_at(edit.directory, entry, &st, Links::follow) != 0) {
+    return errno != ENOENT && errno != ELOOP;
+  }
+  return st.same_file(edit.input_status);
+}
+
+// Takes the descriptor as the edit's output once it is locked and its name
+// (as `links` looks it up) is still the file opened.
+bool adopt_output(Edit& edit, int fd, Links links) {
+  FileSystem& fs = edit.fs;
+  if (fs.fd_status(fd, &edit.output_status) != 0) return false;
+  if (edit.output_status.is_regular()) {
+    if (!take_lock(fs, fd, LockKind::exclusive)) return false;
+    if (!names_file(fs, edit.directory, edit.output_entry, edit.output_status, links)) {
+      return false;
+    }
+  }
+  edit.output_held = fs.duplicate(fd);
+  return edit.output_held >= 0;
+}
+
+// Renames the entry to the first free NAME.1, NAME.2, ...; true when what
+// went aside is `file`. Another edit starting at the same moment may have
+// put its new output under the name between the last check and the rename:
+// that one gets its name back.
+bool set_aside(FileSystem& fs, int dir, const std::string& name, const FileStatus& file,
+               std::string* aside) {
+  for (unsigned long n = 1;; ++n) {
+    *aside = name + "." + std::to_string(n);
+    if (fs.rename_new_at(dir, name, *aside) == 0) break;
+    if (errno != EEXIST) return false;
+  }
+  if (names_file(fs, dir, *aside, file, Links::no_follow)) return true;
+  fs.rename_new_at(dir, *aside, name);
+  return false;
+}
+
+// Frees the .tmp name for the new output. A name that is the input itself,
+// through any spelling or link, or where that cannot be told, is left
+// alone (false). So is an old output that a running edit holds. A stale
+// one may be the only copy of an edit whose finish failed or that was
+// killed: while its lock is held it is renamed aside to the first free
+// NAME.1, NAME.2, ... A directory is never removed; a link, FIFO or other
+// node is.
+bool clear_old_output(const Edit& edit, Console& console) {
+  FileSystem& fs = edit.fs;
+  const int dir = edit.directory;
+  const std::string& name = edit.output_entry;
+  if (name == edit.input_entry) return false;
+  FileStatus st;
+  if (fs.status_at(dir, name, &st, Links::no_follow) != 0) return errno == ENOENT;
+  if (st.is_directory() || st.same_file(edit.input_status)) return false;
+  if (!st.is_regular()) {
+    if (may_lead_to_input(edit, name)) return false;
+    return fs.remove_at(dir, name) == 0 || errno == ENOENT;
+  }
+
+  const int probe = fs.open_read_at(dir, name, Links::no_follow);
+  if (probe < 0) return false;  // cannot be tested: counts as held
+  FileStatus opened;
+  bool kept = fs.fd_status(probe, &opened) == 0 && opened.same_file(st) &&
+              take_lock(fs, probe, LockKind::shared) &&
+              names_file(fs, dir, name, opened, Links::no_follow);
+  std::string aside;
+  kept = kept && set_aside(fs, dir, name, opened, &aside);
+  if (kept) {
+    const std::string line = quote(OLD_OUTPUT_KEPT, directory_of(edit.output_path) + aside);
+    console.print(line.data(), line.size());
+  }
+  fs.close(probe);
+  return kept;
+}
+
+// An output this edit created and then refused goes again, while its name
+// (not followed) is still the file created.
+void remove_refused(const Edit& edit, int fd) {
+  FileStatus made;
+  if (edit.fs.fd_status(fd, &made) == 0 &&
+      names_file(edit.fs, edit.directory, edit.output_entry, made, Links::no_follow)) {
+    edit.fs.remove_at(edit.directory, edit.output_entry);
+  }
+}
+
+int make_plain_output(Edit& edit, Console& console) {
+  if (!clear_old_output(edit, console)) return -1;
+  const int fd = edit.fs.create_new_at(edit.directory, edit.output_entry, 0600);
+  if (fd < 0) return -1;
+  if (adopt_output(edit, fd, Links::no_follow)) return fd;
+  remove_refused(edit, fd);
+  edit.fs.close(fd);
+  return -1;
+}
+
+// Everything is checked before the output is truncated; a file created
+// here and then refused is deleted again.
+int open_named_output(Edit& edit) {
+  FileSystem& fs = edit.fs;
+  FileStatus st;
+  const bool exists = fs.status_at(edit.directory, edit.output_entry, &st, Links::follow) == 0;
+  if (!exists && errno != ENOENT) return -1;
+  if (exists && (st.same_file(edit.input_status) || st.is_directory())) return -1;
+  const int fd = fs.open_write_at(edit.directory, edit.output_entry, !exists);
+  if (fd < 0) return -1;
+  const bool ok = adopt_output(edit, fd, Links::follow) &&
+                  !edit.output_status.same_file(edit.input_status) && fs.set_blocking(fd) == 0 &&
+                  (!edit.output_status.is_regular() || fs.truncate(fd) == 0);
+  if (ok) return fd;
+  if (!exists) remove_refused(edit, fd);
+  fs.close(fd);
+  if (edit.output_held >= 0) fs.close(edit.output_held);
+  edit.output_held = -1;
+  return -1;
+}
+
+// Splits a path into its directory, opened, and its last component.
+bool open_parent(Edit& edit, const std::string& path, std::string* entry) {
+  const std::string dir = directory_of(path);
+  *entry = path.substr(dir.size());
+  if (entry->empty()) return false;
+  edit.directory = edit.fs.open_directory(dir);
+  return edit.directory >= 0;
+}
+
+int open_plain_input(Edit& edit) {
+  FileSystem& fs = edit.fs;
+  if (!open_parent(edit, edit.input_path, &edit.input_entry)) return -1;
+  const int fd = fs.open_read_at(edit.directory, edit.input_entry, Links::follow);
+  if (fd < 0) return -1;
+  if (fs.fd_status(fd, &edit.input_status) != 0 || !edit.input_status.is_regular()) {
+    fs.close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int open_named_input(Edit& edit) {
+  FileSystem& fs = edit.fs;
+  const int fd = fs.open_read(edit.input_path);
+  if (fd < 0) return -1;
+  if (fs.fd_status(fd, &edit.input_status) != 0 || edit.input_status.is_directory()) {
+    fs.close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+bool names_file(FileSystem& fs, int dir, const std::string& name, const FileStatus& file,
+                Links links) {
+  FileStatus st;
+  return fs.status_at(dir, name, &st, links) == 0 && st.same_file(file);
+}
+
+bool take_lock(FileSystem& fs, int fd, LockKind kind) {
+  if (fs.lock(fd, kind) == 0) return true;
+  // The file system keeps no locks: the edit goes on without them.
+  return errno == ENOLCK || errno == ENOSYS || errno == EOPNOTSUPP;
+}
+
+OpenResult open_input(Edit& edit) {
+  FileSystem& fs = edit.fs;
+  const ShownNames& names = edit.names;
+  if (names.output_given) edit.output_path = names.output_text;
+  const InputKinds kinds = names.output_given ? InputKinds::readable : InputKinds::regular;
+  if (!find_input(fs, names.input_text, names.input_name, kinds, &edit.input_path)) {
+    return OpenResult::input_not_found;
+  }
+  const int in = names.output_given ? open_named_input(edit) : open_plain_input(edit);
+  if (in < 0) return OpenResult::input_not_found;
+  edit.input.fd = in;
+  edit.input.can_seek = edit.input_status.is_regular();
+  if (!edit.input_status.is_regular()) return OpenResult::opened;
+  // Another edit may be about to replace this file: its output lock is
+  // exclusive. After the lock, the plain form's name must still be it.
+  if (!take_lock(fs, in, LockKind::shared)) return OpenResult::output_not_created;
+  if (!names.output_given &&
+      !names_file(fs, edit.directory, edit.input_entry, edit.input_status, Links::follow)) {
+    return OpenResult::output_not_created;
+  }
+  return OpenResult::opened;
+}
+
+OpenResult open_output(Edit& edit, Console& console) {
+  int out;
+  if (edit.output_given()) {
+    out = open_parent(edit, edit.output_path, &edit.output_entry) ? open_named_output(edit) : -1;
+  } else {
+    edit.output_path = sibling_name(edit.input_path, "TMP");
+    edit.output_entry = edit.output_path.substr(directory_of(edit.output_path).size());
+    out = make_plain_output(edit, console);
+  }
+  if (out < 0) return OpenResult::output_not_created;
+  edit.output.fd = out;
+  return OpenResult::opened;
+}
+
+bool output_name_is_ours(const Edit& edit) {
+  // An entry that is the same file has the same kind.
+  return edit.output_status.is_regular() && names_file(edit.fs, edit.directory, edit.output_entry,
+                                                       edit.output_status, Links::no_follow);
+}
+
+void close_edit(Edit& edit) {
+  for (int* fd : {&edit.input.fd, &edit.output.fd, &edit.output_held, &edit.directory}) {
+    if (*fd >= 0) edit.fs.close(*fd);
+    *fd = -1;
+  }
+}
+
+}  // namespace orvi

@@ -1,0 +1,20 @@
+#include "platform/host.h"
+#include "platform/terminal.h"
+
+namespace orvi {
+
+void PosixHost::hold_signals() { hold_interrupt_signals(); }
+
+void PosixHost::release_signals() { release_interrupt_signals(); }
+
+void PosixHost::abandon_on_signal(const OutputToDelete& output) {
+  install_interrupt_handler(output);
+}
+
+void PosixHost::enter_raw_mode() {
+  if (terminal_fd_ >= 0) orvi::enter_raw_mode(terminal_fd_);
+}
+
+void PosixHost::restore_terminal() { orvi::restore_terminal(); }
+
+}  // namespace orvi

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/host.h"
+
+namespace orvi_test {
+
+/// The host of an editor run in-process by a test: it leaves the test's
+/// terminal and signals alone.
+class InProcessHost : public orvi::Host {
+ public:
+  void hold_signals() override {}
+  void release_signals() override {}
+  void abandon_on_signal(const orvi::OutputToDelete&) override {}
+  void enter_raw_mode() override {}
+  void restore_terminal() override {}
+};
+
+}  // namespace orvi_test
