@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "core/limits.h"
 #include "support/case_name.h"
 #include "support/editor_harness.h"
 #include "support/search_model.h"
@@ -69,43 +70,121 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"NulIsAnOrdinaryByte", std::string("a\0b", 3), 0, std::string("\0b", 2), 2}),
     orvi_test::CaseName());
 
-// For random buffers and strings over a small alphabet (letters of both
-// cases, CR, LF, bytes of 128 and more, and bytes that differ from a
-// letter by 32), search_buffer finds exactly what the loop finds.
-TEST(SearchBufferProperty, AgreesWithTheStepByStepLoop) {
-  const unsigned char alphabet[] = {'a', 'A', 'b', 'B', '\r', '\n', 0xc1, 0xe1, 0x8d, '{', '['};
+// A match that ends at the last character is found, and none that would
+// run beyond it, whatever the buffer's length is in sixteen-byte blocks.
+TEST(SearchBuffer, AMatchEndingAtTheLastCharacterIsFoundAndNoneBeyondIt) {
+  EditorHarness h("");
+  for (int z = 1; z <= 70; ++z) {
+    std::string text(static_cast<std::size_t>(z), 'x');
+    text[z - 1] = 'N';
+    EXPECT_EQ(search(h, text, 0, "xn"), z >= 2 ? z - 1 : 0) << z;
+    EXPECT_EQ(search(h, text, 0, "nx"), 0) << z;
+    EXPECT_EQ(search(h, text, 0, "n"), z) << z;
+  }
+}
+
+// A string planted at every position of buffers up to four sixteen-byte
+// blocks long, searched from before it, from its start and from just after
+// that, with and without a near miss (first and last characters right, one
+// in between wrong) in the characters before it.
+TEST(SearchBuffer, FindsAPlantedStringAtEveryPositionAroundTheBlocks) {
+  EditorHarness h("");
+  const std::string planted = "AbCdE";  // in the text
+  const std::string sought = "aBcDe";   // in the search string
+  for (int z = 1; z <= 70; ++z) {
+    for (int length = 1; length <= 5; ++length) {
+      const std::string s = sought.substr(0, static_cast<std::size_t>(length));
+      for (int k = 1; k + length - 1 <= z; ++k) {
+        for (const bool near_miss : {false, true}) {
+          std::string text(static_cast<std::size_t>(z), 'x');
+          text.replace(static_cast<std::size_t>(k - 1), static_cast<std::size_t>(length),
+                       planted.substr(0, static_cast<std::size_t>(length)));
+          const int miss = k - length;
+          if (near_miss) {
+            if (length < 3 || miss < 1) continue;
+            text.replace(static_cast<std::size_t>(miss - 1), static_cast<std::size_t>(length),
+                         planted.substr(0, static_cast<std::size_t>(length)));
+            text[static_cast<std::size_t>(miss)] = 'x';
+          }
+          for (const int pointer : {0, k - 1, k}) {
+            EXPECT_EQ(search(h, text, pointer, s), pointer < k ? k : 0)
+                << "z " << z << " length " << length << " at " << k << " pointer " << pointer
+                << (near_miss ? " after a near miss" : "");
+          }
+        }
+      }
+    }
+  }
+}
+
+// For random buffers, from empty to full, and strings of one to five
+// characters, search_buffer finds exactly what the step-by-step search
+// finds. The bytes are letters of both cases, CR and LF, the bytes that
+// differ from a letter in bit 0x20 only ('@' and '`', '[' and '{'), and
+// bytes of 128 and more, among them the letters with the top bit set; half
+// the buffers take only a few of them, so that random strings often match.
+// A string is random (search strings hold seven-bit keys, but the search
+// must not rely on it), or taken from the text with its letters' case
+// changed, or planted in the text near the end (also cut off by the end)
+// or anywhere.
+TEST(SearchBufferProperty, AgreesWithTheStepByStepSearch) {
+  const std::string few = "aAbB\r\n\xc1\xe1\x8d{[";
+  const std::string many = "aAbBnNeE@`[{zZ \r\n\xc1\xe1\xce\xee\x80\xff\x8d";
   std::mt19937 random(20261222);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-  auto random_text = [&](int length) {
-    std::string t;
-    for (int i = 0; i < length; ++i) t += static_cast<char>(alphabet[pick(0, 10)]);
-    return t;
+  auto flip_case = [&](char& c) {
+    if (pick(0, 1) == 0 && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) c ^= 32;
   };
   EditorHarness h("");
   int found = 0;
   int missed = 0;
   for (int round = 0; round < 20000; ++round) {
-    const int length = round % 100 == 0 ? pick(0, 3000) : pick(0, 30);
-    const std::string text = random_text(length);
-    const int pointer = pick(0, length);
-    std::string s = random_text(pick(1, 4));
-    // Often take the string from the text, with its letters' case changed.
-    if (length > 0 && pick(0, 1) == 0) {
-      const int from = pick(0, length - 1);
-      s = text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(pick(1, 4)));
-      for (char& c : s) {
-        if (pick(0, 1) == 0 && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) c ^= 32;
+    const std::string& bytes = round % 2 == 0 ? few : many;
+    auto random_byte = [&] {
+      return bytes[static_cast<std::size_t>(pick(0, static_cast<int>(bytes.size()) - 1))];
+    };
+    int z = pick(0, 40);
+    if (round % 500 == 0) {
+      z = orvi::BUFFER_SIZE;
+    } else if (round % 50 == 0) {
+      z = pick(0, orvi::BUFFER_SIZE);
+    } else if (round % 10 == 0) {
+      z = pick(0, 3000);
+    }
+    std::string text;
+    for (int i = 0; i < z; ++i) text += random_byte();
+    std::string s;
+    const int length = pick(1, 5);
+    const int way = z > 0 ? pick(0, 2) : 0;
+    if (way == 0) {
+      for (int i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(random_byte());
+        if (pick(0, 3) != 0) c &= 127;
+        if (c == orvi::ESC) c = 'a';
+        s += static_cast<char>(c);
+      }
+    } else if (way == 1) {
+      s = text.substr(static_cast<std::size_t>(pick(0, z - 1)), static_cast<std::size_t>(length));
+      for (char& c : s) flip_case(c);
+    } else {
+      for (int i = 0; i < length; ++i) s += random_byte();
+      const int at = pick(0, 1) == 0 ? z - length : pick(0, z - 1);
+      for (int i = 0; i < length && at + i < z; ++i) {
+        if (at + i < 0) continue;
+        char c = s[static_cast<std::size_t>(i)];
+        flip_case(c);
+        text[static_cast<std::size_t>(at + i)] = c;
       }
     }
+    const int pointer = pick(0, z);
     const int want = reference_search(text, pointer, s);
-    const int got = search(h, text, pointer, s);
-    ASSERT_EQ(got, want) << "round " << round << " pointer " << pointer << " string length "
-                         << s.size() << " text length " << length;
+    ASSERT_EQ(search(h, text, pointer, s), want) << "round " << round << " z " << z << " pointer "
+                                                 << pointer << " string length " << s.size();
     (want == 0 ? missed : found) += 1;
   }
   // Both outcomes were exercised.
-  EXPECT_GT(found, 1000);
-  EXPECT_GT(missed, 1000);
+  EXPECT_GT(found, 3000);
+  EXPECT_GT(missed, 3000);
 }
 
 }  // namespace
