@@ -201,6 +201,7 @@ const Case kCases[] = {
     {"RuboutOfCutSequence", "\xe5\x8a#x$$", "*e\n\b \b\b \bx$$\n", "\xe5x$"},
     {"RuboutOfHighEsc", "a\x9b#b$$", "*a$\b \bb$$\n", "ab$"},
     {"RuboutOfHighControl", "a\x81#b$$", "*a^A\b \b\b \bb$$\n", "ab$"},
+    {"RuboutOfHighRubout", "a\xff#b$$", "*a^\xbf\b \b\b \bb$$\n", "ab$"},
     {"RuboutOfHighPrintable", "a\xc1#b$$", "*aA\b \bb$$\n", "ab$"},
     {"RuboutOfHighTabRetypes", "a\x89#b$$", "*a\t\nab$$\n", "ab$"},
     {"RuboutOfHighCrRetypes", "x\ray\x8d#b$$", "*x\nay\nayb$$\n", "x\r\nayb$"},

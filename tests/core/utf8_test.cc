@@ -29,6 +29,7 @@ TEST(Utf8, SequenceLengthFollowsTheWellFormedTable) {
       {"A", 0},
       {"\xC3\xA9", 2},          // é
       {"\xC2\xA0", 2},          // no-break space
+      {"\xDF\xBF", 2},          // the last two-byte character
       {"\xC2\x8D", 2},          // an encoded C1 control is still well formed
       {"\xC1\xBF", 0},          // overlong
       {"\xC0\x80", 0},          // overlong
@@ -37,6 +38,10 @@ TEST(Utf8, SequenceLengthFollowsTheWellFormedTable) {
       {"\xE0\xA0\x80", 3},      // the first three-byte character
       {"\xED\x9F\xBF", 3},      // below the surrogates
       {"\xED\xA0\x80", 0},      // a surrogate
+      {"\xEE\x80\x80", 3},      // past the surrogates
+      {"\xEF\xBC\x8D", 3},      // U+FF0D, the last lead byte of three
+      {"\xEF\xBF\xBD", 3},      // U+FFFD
+      {"\xF0\x90\x80\x80", 4},  // the first four-byte character
       {"\xF0\x9F\x98\x80", 4},  // an emoji
       {"\xF0\x8F\xBF\xBF", 0},  // overlong
       {"\xF4\x8F\xBF\xBF", 4},  // U+10FFFF
@@ -83,6 +88,9 @@ TEST(Utf8, PrefixTellsWhatTheBytesAreOnTheirWayTo) {
       {"\xE0\x9F", Utf8Prefix::none},  // on the way to an overlong form
       {"\xE0\xA0", Utf8Prefix::partial},
       {"\xE5\x8A\xA8", Utf8Prefix::complete},
+      {"\xEF", Utf8Prefix::partial},
+      {"\xEF\xBF", Utf8Prefix::partial},
+      {"\xEF\xBF\xBD", Utf8Prefix::complete},
       {"\xED\xA0", Utf8Prefix::none},  // on the way to a surrogate
       {"\xF0\x9F\x98", Utf8Prefix::partial},
       {"\xF0\x9F\x98\x80", Utf8Prefix::complete},

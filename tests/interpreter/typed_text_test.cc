@@ -65,6 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
         TypedLineEndCase{"Lf_IEnterOnly", LF, "", 0, "I\r\n\r\n$", "\n\n", 2, "", PROCEED},
         TypedLineEndCase{"Lf_Tab", LF, "xy", 1, "\ta\r\nb$", "x\ta\nby", 5, "", PROCEED},
         TypedLineEndCase{"Lf_nIInsertsItsByte", LF, "xy", 1, "13I$", "x\ry", 2, "", PROCEED},
+        // Only the byte 13 is a CR: the 8D of a character ("\xc4\x8d" is
+        // U+010D) and a lone 8D go in as they are.
+        TypedLineEndCase{"Lf_ICharacterEndingIn8D", LF, "xy", 1, "I\xc4\x8d\r\n$",
+                         "x\xc4\x8d\ny", 4, "", PROCEED},
+        TypedLineEndCase{"Lf_ILone8D", LF, "xy", 1, "I\x8d\n$", "x\x8d\ny", 3, "", PROCEED},
         TypedLineEndCase{"CrLf_IEnter", CR_LF, "xy", 1, "Iab\r\ncd$", "xab\r\ncdy", 7, "", PROCEED},
         TypedLineEndCase{"CrLf_ICrCutBackByCtrlU", CR_LF, "xy", 1, "Iab\rcd$", "xab\rcdy", 6, "",
                          PROCEED},
@@ -75,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         TypedLineEndCase{"Lf_2S", LF, "a\nb\nc", 0, "2S\r\n$", "a\nb\nc", 4, "", PROCEED},
         TypedLineEndCase{"Lf_SNeverMatchesCrLf", LF, "x\r\ny", 0, "Sx\r\ny$", "x\r\ny", 0,
                          search_failure("x\r\ny"), ABANDON},
+        TypedLineEndCase{"Lf_SCharacterEndingIn8D", LF, "a\xc4\x8d\nb", 0, "S\xc4\x8d\r\n$",
+                         "a\xc4\x8d\nb", 4, "", PROCEED},
         TypedLineEndCase{"Lf_SInMixedText", LF, "x\r\nx\ny", 0, "Sx\ry$", "x\r\nx\ny", 6, "",
                          PROCEED},
         TypedLineEndCase{"CrLf_SMatchesCrLf", CR_LF, "x\r\nx\ny", 0, "Sx\r\n$", "x\r\nx\ny", 3, "",
