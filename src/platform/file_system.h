@@ -2,10 +2,21 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 namespace orvi {
+
+/// A moment as a file system keeps it, to the nanosecond.
+struct FileTime {
+  long long seconds = 0;
+  long nanoseconds = 0;
+
+  bool operator==(const FileTime& other) const {
+    return seconds == other.seconds && nanoseconds == other.nanoseconds;
+  }
+};
 
 /// What stat tells about a file.
 struct FileStatus {
@@ -14,11 +25,21 @@ struct FileStatus {
   mode_t mode = 0;
   uid_t owner = 0;
   gid_t group = 0;
+  long long size = 0;
+  FileTime modified;  ///< the last change of the contents
+  FileTime changed;   ///< the last change of the contents or the status
 
   bool is_directory() const;
   bool is_regular() const;
   bool same_file(const FileStatus& other) const {
     return device == other.device && inode == other.inode;
+  }
+  /// True when this is the file `earlier` was, with the same size,
+  /// modification time and change time: nothing wrote to it or changed
+  /// its status in between.
+  bool unchanged_since(const FileStatus& earlier) const {
+    return same_file(earlier) && size == earlier.size && modified == earlier.modified &&
+           changed == earlier.changed;
   }
 };
 
@@ -55,6 +76,10 @@ class FileSystem {
   /// The current position of fd, as lseek(fd, 0, SEEK_CUR).
   virtual long position(int fd) = 0;
   virtual int fd_status(int fd, FileStatus* status) = 0;
+  /// fd_status with the size and the times asked from where the file is
+  /// kept (NFS asks its server) where the system offers that; else as
+  /// fd_status.
+  virtual int fd_status_synced(int fd, FileStatus* status) { return fd_status(fd, status); }
   virtual int set_mode(int fd, mode_t mode) = 0;
   virtual int set_owner(int fd, uid_t owner, gid_t group) = 0;
   /// A second descriptor of the same open file (dup); locks stay until
@@ -65,6 +90,32 @@ class FileSystem {
   virtual int lock(int fd, LockKind kind) = 0;
   /// Makes writes and reads on fd wait again (clears O_NONBLOCK).
   virtual int set_blocking(int fd) = 0;
+
+  /// The names of the extended attributes of fd's file (flistxattr), those
+  /// of the access control list included; ENOTSUP where the file system
+  /// keeps none. The default is such a file system.
+  virtual int list_attributes(int /*fd*/, std::vector<std::string>* names) {
+    names->clear();
+    errno = ENOTSUP;
+    return -1;
+  }
+  /// The value of one extended attribute (fgetxattr); ENODATA when the
+  /// file has none of that name.
+  virtual int get_attribute(int /*fd*/, const std::string& /*name*/, std::string* /*value*/) {
+    errno = ENOTSUP;
+    return -1;
+  }
+  /// Gives the file the attribute, made or replaced (fsetxattr).
+  virtual int set_attribute(int /*fd*/, const std::string& /*name*/,
+                            const std::string& /*value*/) {
+    errno = ENOTSUP;
+    return -1;
+  }
+  /// Removes an attribute (fremovexattr); ENODATA when there is none.
+  virtual int remove_attribute(int /*fd*/, const std::string& /*name*/) {
+    errno = ENOTSUP;
+    return -1;
+  }
 
   /// stat: follows symbolic links.
   virtual int status(const std::string& path, FileStatus* status) = 0;
@@ -111,5 +162,10 @@ FileSystem& posix_file_system();
 
 /// Writes the whole range, retrying short writes. Returns false on failure.
 bool write_all(FileSystem& fs, int fd, const void* data, unsigned long size);
+
+/// Takes the lock as fs.lock does, and while another open file holds one
+/// in the way (EWOULDBLOCK), tries again every few milliseconds for up to
+/// `milliseconds`. Returns what the last try returned.
+int lock_within(FileSystem& fs, int fd, LockKind kind, int milliseconds);
 
 }  // namespace orvi

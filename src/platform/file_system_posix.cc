@@ -2,6 +2,9 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/xattr.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +26,41 @@ void fill(const struct stat& st, FileStatus* out) {
   out->mode = st.st_mode;
   out->owner = st.st_uid;
   out->group = st.st_gid;
+  out->size = static_cast<long long>(st.st_size);
+  out->modified = {static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec};
+  out->changed = {static_cast<long long>(st.st_ctim.tv_sec), st.st_ctim.tv_nsec};
+}
+
+#if defined(STATX_BASIC_STATS) && defined(AT_STATX_FORCE_SYNC)
+void fill(const struct statx& st, FileStatus* out) {
+  out->device = makedev(st.stx_dev_major, st.stx_dev_minor);
+  out->inode = static_cast<ino_t>(st.stx_ino);
+  out->mode = st.stx_mode;
+  out->owner = st.stx_uid;
+  out->group = st.stx_gid;
+  out->size = static_cast<long long>(st.stx_size);
+  out->modified = {static_cast<long long>(st.stx_mtime.tv_sec),
+                   static_cast<long>(st.stx_mtime.tv_nsec)};
+  out->changed = {static_cast<long long>(st.stx_ctime.tv_sec),
+                  static_cast<long>(st.stx_ctime.tv_nsec)};
+}
+#endif
+
+// Reads a list or a value whose size is not known before: asks for the
+// size, then for the bytes, again while they grow in between (ERANGE).
+template <typename Call>
+int read_sized(Call call, std::string* out) {
+  for (;;) {
+    const ssize_t size = call(nullptr, 0);
+    if (size < 0) return -1;
+    out->assign(static_cast<std::size_t>(size), '\0');
+    const ssize_t n = call(size > 0 ? &(*out)[0] : nullptr, static_cast<std::size_t>(size));
+    if (n >= 0) {
+      out->resize(static_cast<std::size_t>(n));
+      return 0;
+    }
+    if (errno != ERANGE) return -1;
+  }
 }
 
 template <typename Call>
@@ -92,6 +130,18 @@ class PosixFileSystem : public FileSystem {
     struct stat st;
     return status_into(::fstat(fd, &st), st, status);
   }
+  int fd_status_synced(int fd, FileStatus* status) override {
+#if defined(STATX_BASIC_STATS) && defined(AT_STATX_FORCE_SYNC)
+    struct statx st;
+    const int flags = AT_EMPTY_PATH | AT_STATX_FORCE_SYNC;
+    if (::statx(fd, "", flags, STATX_BASIC_STATS, &st) == 0) {
+      fill(st, status);
+      return 0;
+    }
+    if (errno != ENOSYS && errno != EINVAL) return -1;
+#endif
+    return fd_status(fd, status);
+  }
   int set_mode(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
   int set_owner(int fd, uid_t owner, gid_t group) override { return ::fchown(fd, owner, group); }
   int duplicate(int fd) override { return ::fcntl(fd, F_DUPFD_CLOEXEC, 3); }
@@ -103,6 +153,32 @@ class PosixFileSystem : public FileSystem {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0) return -1;
     return ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  }
+  int list_attributes(int fd, std::vector<std::string>* names) override {
+    names->clear();
+    std::string list;
+    const auto call = [fd](char* data, std::size_t size) { return ::flistxattr(fd, data, size); };
+    if (read_sized(call, &list) != 0) return -1;
+    // The names follow one another, each ended by a byte 0.
+    for (std::size_t start = 0; start < list.size();) {
+      const std::size_t end = list.find('\0', start);
+      const std::size_t stop = end == std::string::npos ? list.size() : end;
+      if (stop > start) names->push_back(list.substr(start, stop - start));
+      start = stop + 1;
+    }
+    return 0;
+  }
+  int get_attribute(int fd, const std::string& name, std::string* value) override {
+    const auto call = [fd, &name](char* data, std::size_t size) {
+      return ::fgetxattr(fd, name.c_str(), data, size);
+    };
+    return read_sized(call, value);
+  }
+  int set_attribute(int fd, const std::string& name, const std::string& value) override {
+    return ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0);
+  }
+  int remove_attribute(int fd, const std::string& name) override {
+    return ::fremovexattr(fd, name.c_str());
   }
   int status(const std::string& path, FileStatus* status) override {
     struct stat st;
@@ -196,6 +272,21 @@ bool write_all(FileSystem& fs, int fd, const void* data, unsigned long size) {
     size -= static_cast<unsigned long>(n);
   }
   return true;
+}
+
+int lock_within(FileSystem& fs, int fd, LockKind kind, int milliseconds) {
+  struct timespec now;
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  const long long deadline =
+      static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + milliseconds;
+  for (;;) {
+    const int r = fs.lock(fd, kind);
+    if (r == 0 || errno != EWOULDBLOCK) return r;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    if (static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 >= deadline) return r;
+    const struct timespec pause = {0, 10 * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
+  }
 }
 
 }  // namespace orvi

@@ -34,7 +34,7 @@ bool FaultFileSystem::fails(const std::string& call, int error) {
   }
   if (!fail) return false;
   ++failures_;
-  errno = error;
+  errno = error_ != 0 ? error_ : error;
   return true;
 }
 
@@ -94,6 +94,31 @@ long FaultFileSystem::position(int fd) {
 int FaultFileSystem::fd_status(int fd, orvi::FileStatus* status) {
   if (fails(on("fd_status", fd))) return -1;
   return real_.fd_status(fd, status);
+}
+
+int FaultFileSystem::fd_status_synced(int fd, orvi::FileStatus* status) {
+  if (fails(on("fd_status_synced", fd))) return -1;
+  return real_.fd_status_synced(fd, status);
+}
+
+int FaultFileSystem::list_attributes(int fd, std::vector<std::string>* names) {
+  if (fails(on("list_attributes", fd))) return -1;
+  return real_.list_attributes(fd, names);
+}
+
+int FaultFileSystem::get_attribute(int fd, const std::string& name, std::string* value) {
+  if (fails(on("get_attribute", fd))) return -1;
+  return real_.get_attribute(fd, name, value);
+}
+
+int FaultFileSystem::set_attribute(int fd, const std::string& name, const std::string& value) {
+  if (fails(on("set_attribute", fd))) return -1;
+  return real_.set_attribute(fd, name, value);
+}
+
+int FaultFileSystem::remove_attribute(int fd, const std::string& name) {
+  if (fails(on("remove_attribute", fd))) return -1;
+  return real_.remove_attribute(fd, name);
 }
 
 int FaultFileSystem::set_mode(int fd, mode_t mode) {

@@ -13,8 +13,9 @@ namespace orvi_test {
 
 /// A file system that passes every call to a real one, counts the calls,
 /// and can make them fail: the Nth call only, or every call from the Nth
-/// on. A failed write reports ENOSPC, any other failed call EIO. A failed
-/// close still releases the descriptor, as the system's close does.
+/// on. A failed write reports ENOSPC, any other failed call EIO, unless the
+/// failure names its own error. A failed close still releases the
+/// descriptor, as the system's close does.
 /// Links can also be refused for good (EPERM), as file systems without hard
 /// links refuse them. Reads can be made short, as reads of pipes and
 /// terminals are: a read that succeeds may pass on less than was asked.
@@ -32,10 +33,15 @@ class FaultFileSystem : public orvi::FileSystem {
   /// Makes the given occurrence (counted from 1) of the calls of one kind
   /// ("read", "write", "close", ...) fail; from_then_on makes every later
   /// call of that kind fail too, and leaves the other kinds alone.
-  void fail_call(const std::string& name, long occurrence, Failing failing = Failing::once) {
+  /// A call is named with the path it names, as calls() shows it
+  /// ("lock notes.txt"), or by its kind alone. `error`, when not 0, is the
+  /// error the failed calls report.
+  void fail_call(const std::string& name, long occurrence, Failing failing = Failing::once,
+                 int error = 0) {
     fail_name_ = name;
     fail_occurrence_ = occurrence;
     failing_ = failing;
+    error_ = error;
   }
   void refuse_links(bool refuse) { refuse_links_ = refuse; }
   /// Each read asks the real file system for at most `most` bytes (0: for
@@ -68,11 +74,16 @@ class FaultFileSystem : public orvi::FileSystem {
   int truncate(int fd) override;
   long position(int fd) override;
   int fd_status(int fd, orvi::FileStatus* status) override;
+  int fd_status_synced(int fd, orvi::FileStatus* status) override;
   int set_mode(int fd, mode_t mode) override;
   int set_owner(int fd, uid_t owner, gid_t group) override;
   int duplicate(int fd) override;
   int lock(int fd, orvi::LockKind kind) override;
   int set_blocking(int fd) override;
+  int list_attributes(int fd, std::vector<std::string>* names) override;
+  int get_attribute(int fd, const std::string& name, std::string* value) override;
+  int set_attribute(int fd, const std::string& name, const std::string& value) override;
+  int remove_attribute(int fd, const std::string& name) override;
   int status(const std::string& path, orvi::FileStatus* status) override;
   int list_directory(const std::string& dir, std::vector<std::string>* names) override;
   int open_directory(const std::string& path) override;
@@ -102,6 +113,7 @@ class FaultFileSystem : public orvi::FileSystem {
   long fail_at_ = 0;
   std::string fail_name_;
   long fail_occurrence_ = 0;
+  int error_ = 0;
   long named_calls_ = 0;
   Failing failing_ = Failing::once;
   bool refuse_links_ = false;
