@@ -106,8 +106,7 @@ class FileSystem {
     return -1;
   }
   /// Gives the file the attribute, made or replaced (fsetxattr).
-  virtual int set_attribute(int /*fd*/, const std::string& /*name*/,
-                            const std::string& /*value*/) {
+  virtual int set_attribute(int /*fd*/, const std::string& /*name*/, const std::string& /*value*/) {
     errno = ENOTSUP;
     return -1;
   }

@@ -67,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         TypedLineEndCase{"Lf_nIInsertsItsByte", LF, "xy", 1, "13I$", "x\ry", 2, "", PROCEED},
         // Only the byte 13 is a CR: the 8D of a character ("\xc4\x8d" is
         // U+010D) and a lone 8D go in as they are.
-        TypedLineEndCase{"Lf_ICharacterEndingIn8D", LF, "xy", 1, "I\xc4\x8d\r\n$",
-                         "x\xc4\x8d\ny", 4, "", PROCEED},
+        TypedLineEndCase{"Lf_ICharacterEndingIn8D", LF, "xy", 1, "I\xc4\x8d\r\n$", "x\xc4\x8d\ny",
+                         4, "", PROCEED},
         TypedLineEndCase{"Lf_ILone8D", LF, "xy", 1, "I\x8d\n$", "x\x8d\ny", 3, "", PROCEED},
         TypedLineEndCase{"CrLf_IEnter", CR_LF, "xy", 1, "Iab\r\ncd$", "xab\r\ncdy", 7, "", PROCEED},
         TypedLineEndCase{"CrLf_ICrCutBackByCtrlU", CR_LF, "xy", 1, "Iab\rcd$", "xab\rcdy", 6, "",
