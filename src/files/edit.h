@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "core/line_ends.h"
+#include "core/reasons.h"
 #include "files/file_names.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
@@ -40,6 +41,10 @@ struct Edit {
   int output_held = -1;
   InputFile input;
   OutputFile output;
+  /// Why the start or the finish was refused: the first failure of the
+  /// kind its message reports, kept when it happens. The line it gives
+  /// follows "?FNF", "?FNC" and the finish's "... file not replaced".
+  Reason reason;
 
   /// The "outname=inname" form.
   bool output_given() const { return names.output_given; }
