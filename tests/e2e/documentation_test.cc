@@ -378,7 +378,7 @@ TEST(Documentation, ManualBatchLoopEditsEveryFileAndNamesFailures) {
   orvi_test::write_file(dir.file("x=y.txt"), odd);
   const auto r = run_shell(joined(loop), dir.path());
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.console, "x=y.txt: not edited\n");
+  EXPECT_EQ(r.console, "x=y.txt: not edited (status 1)\n");
   EXPECT_EQ(orvi_test::read_tree(dir.path()),
             orvi_test::FileTree({{"a.txt", replaced_ignoring_case(a, "colour", "color")},
                                  {"a.bak", a},
