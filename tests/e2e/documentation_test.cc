@@ -18,6 +18,7 @@
 
 namespace {
 
+using orvi_test::ends_with;
 using orvi_test::lines_of;
 using orvi_test::starts_with;
 using Lines = std::vector<std::string>;
@@ -435,6 +436,53 @@ TEST(Documentation, DirectoryOrUnreadableFileIsNotFound) {
     EXPECT_NE(r.console.find("?FNF, File not found '"), std::string::npos) << name;
   }
   ::chmod(dir.file("secret.txt").c_str(), 0600);
+}
+
+// The command that the documents' new-file hint quotes, as they show it.
+std::string new_file_command(const Lines& block) {
+  const std::string marker = "to start a new file: ";
+  EXPECT_FALSE(block.empty());
+  if (block.empty()) return "";
+  const std::string& hint = block.back();
+  const auto at = hint.find(marker);
+  EXPECT_NE(at, std::string::npos) << hint;
+  EXPECT_TRUE(ends_with(hint, "]")) << hint;
+  if (at == std::string::npos || hint.size() < at + marker.size() + 1) return "";
+  return hint.substr(at + marker.size(), hint.size() - at - marker.size() - 1);
+}
+
+// Both documents show the same hint, and the command it quotes starts the
+// file: what is typed goes into it, with LF line ends, and nothing else is
+// made.
+TEST(Documentation, NewFileHintStartsTheFile) {
+  const std::string command = new_file_command(block_starting(readme_blocks(), "$ orvi new.txt"));
+  EXPECT_EQ(new_file_command(block_starting(manual_blocks(), "$ orvi new.txt")), command);
+  ASSERT_EQ(command, "orvi 'new.txt=/dev/null'");
+  orvi_test::TempDir dir;
+  const auto r = run_shell(command, dir.path(), orvi_test::esc("IHello\r$$EX$$"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(orvi_test::read_tree(dir.path()), orvi_test::FileTree({{"new.txt", "Hello\n"}}));
+}
+
+// Past the threshold each page that A appends is one line, with CR LF and
+// with LF line ends alike, as the commands' descriptions say.
+TEST(Documentation, AppendPastTheThresholdTakesOneLinePerPage) {
+  for (const std::string end : {"\r\n", "\n"}) {
+    std::string text;
+    for (int i = 0; i < 4000; ++i) text += "line " + std::to_string(10000 + i) + " of text" + end;
+    const std::size_t line = text.find(end) + end.size();
+    orvi_test::TempDir dir;
+    orvi_test::write_file(dir.file("notes.txt"), text);
+    const auto r = orvi_test::run_piped({orvi_test::orvi_binary(), "notes.txt"},
+                                        orvi_test::esc("Z=2AZ=HKEX$$"), dir.path());
+    EXPECT_EQ(r.status, 0);
+    const Lines shown = lines_of(r.console);
+    ASSERT_GE(shown.size(), 4u) << r.console;
+    const long first = std::stol(shown[2]), appended = std::stol(shown[3]);
+    EXPECT_GT(first, 21332);
+    EXPECT_EQ(static_cast<std::size_t>(appended - first), 2 * line) << "line end " << end.size();
+    EXPECT_EQ(orvi_test::read_file(dir.file("notes.txt")), text.substr(appended));
+  }
 }
 
 // ---------------------------------------------------------------------------
