@@ -462,15 +462,22 @@ TEST(FileSafety, TheOutputReachesTheDiskBeforeItTakesTheInputsName) {
       finish.push_back(c);
     }
   }
-  // The tail of the calls on the output and the names: the output's name
-  // is checked before the backup is made and before the rename, and the
-  // second descriptor that holds the output's lock is closed last.
-  const std::vector<std::string> expected_tail = {
-      "set_owner notes.tmp", "set_mode notes.tmp",
-      "sync notes.tmp",      "close notes.tmp",
-      "status_at notes.tmp", "link_at notes.txt notes.bak",
-      "status_at notes.tmp", "rename_at notes.tmp notes.txt",
-      "sync_directory_at ",  "close notes.tmp (second)"};
+  // The tail of the calls on the output and the names: the output gets
+  // the input's owner, access control list (it has none, so none is
+  // left from the directory's default) and mode; its name is checked
+  // before the backup is made and before the rename, and the second
+  // descriptor that holds the output's lock is closed last.
+  const std::vector<std::string> expected_tail = {"set_owner notes.tmp",
+                                                  "remove_attribute notes.tmp",
+                                                  "set_mode notes.tmp",
+                                                  "sync notes.tmp",
+                                                  "close notes.tmp",
+                                                  "status_at notes.tmp",
+                                                  "link_at notes.txt notes.bak",
+                                                  "status_at notes.tmp",
+                                                  "rename_at notes.tmp notes.txt",
+                                                  "sync_directory_at ",
+                                                  "close notes.tmp (second)"};
   ASSERT_GE(finish.size(), expected_tail.size());
   EXPECT_EQ(std::vector<std::string>(finish.end() - static_cast<long>(expected_tail.size()),
                                      finish.end()),
