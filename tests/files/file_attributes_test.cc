@@ -62,7 +62,7 @@ std::string attribute_or_none(const std::string& path, const std::string& name) 
 
 TEST(FileAttributes, TheEditedFileAndACopiedBackupKeepTheListAndWhatDescribesTheFile) {
   // Privileged names are set where this test may set them: a capability
-  // must be well formed (version 2, no flags, one privilege).
+  // must be well formed (version 2, effective, one privilege).
   const std::string capability(
       "\x01\x00\x00\x02\x00\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
       "\x00\x00\x00\x00",
@@ -76,7 +76,7 @@ TEST(FileAttributes, TheEditedFileAndACopiedBackupKeepTheListAndWhatDescribesThe
       {"user.origin", "letters", true},
       {"user.empty", "", true},
       {"trusted.owner-note", "t", true},
-      {"security.selinux", "user_u:object_r:x_t\0", true},
+      {"security.selinux", "user_u:object_r:x_t", true},
       {"security.ima", std::string("\x03\x02", 2), false},
       {"security.evm", std::string("\x03\x01", 2), false},
       {"security.capability", capability, false},
