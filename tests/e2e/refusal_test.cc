@@ -77,7 +77,7 @@ struct Refusal {
   const char* name;
   FileTree before;
   std::string argument;
-  std::string message;  // what the editor prints after the banner
+  std::string message;  // what the editor prints after the banner, up to the reason
   std::string reason;   // the line after the message
   int status;
   Prepare prepare = no_setup;
@@ -86,7 +86,8 @@ struct Refusal {
   /// own, and the row is skipped where modes do not hold.
   const char* denied = nullptr;
   int denied_access = 0;
-  /// Another edit, of this argument, runs while this one starts.
+  /// Another edit of this argument, whose output is notes.tmp, runs while
+  /// this one starts.
   const char* held_by = nullptr;
   std::string keys = "IA$$EX$$";
   /// The files once the edit has ended; none given: as they were before.
