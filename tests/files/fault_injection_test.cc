@@ -49,6 +49,8 @@ const char* const KEYS = "SDear$-4DIMy dear$$P$$P$$EX$$";
 
 const std::string OUT_NOT_REPLACED = "?OUT, Output error, file not replaced\n\a";
 const std::string INP_NOT_REPLACED = "?INP, Input error, file not replaced\n\a";
+// The reason line of a start refused by a failing call other than a write.
+const std::string kIoError = "[Input/output error]\n";
 
 // The input's access control list (the user nobody may read, the owning
 // group not) and a user attribute, where the file system keeps them: the
@@ -176,8 +178,9 @@ void check_plain_form(const orvi_test::TempDir& dir, const FaultInjection::Run& 
       } else {
         EXPECT_EQ(tmp, "") << "once every call fails, not even the output just made can go";
       }
-      EXPECT_TRUE(ends_with(run.transcript, "?FNF, File not found 'NOTES.TXT'\n\a") ||
-                  ends_with(run.transcript, "?FNC, File not created 'NOTES.TMP'\n\a"))
+      // The reason is the failure met, not one that followed from it.
+      EXPECT_TRUE(ends_with(run.transcript, "?FNF, File not found 'NOTES.TXT'\n\a" + kIoError) ||
+                  ends_with(run.transcript, "?FNC, File not created 'NOTES.TMP'\n\a" + kIoError))
           << run.transcript;
       break;
     default:
@@ -209,8 +212,9 @@ void check_equals_form(const orvi_test::TempDir& dir, const FaultInjection::Run&
         // Once every call fails, not even the empty output just made can go.
         EXPECT_EQ(output, "");
       }
-      EXPECT_TRUE(ends_with(run.transcript, "?FNF, File not found 'NOTES.TXT'\n\a") ||
-                  ends_with(run.transcript, "?FNC, File not created 'OUT.TXT'\n\a"))
+      // The reason is the failure met, not one that followed from it.
+      EXPECT_TRUE(ends_with(run.transcript, "?FNF, File not found 'NOTES.TXT'\n\a" + kIoError) ||
+                  ends_with(run.transcript, "?FNC, File not created 'OUT.TXT'\n\a" + kIoError))
           << run.transcript;
       break;
     default:
