@@ -485,6 +485,46 @@ TEST(Documentation, AppendPastTheThresholdTakesOneLinePerPage) {
   }
 }
 
+// What both documents show for a name that is not there: the banner, the
+// message and the hint, and nothing is made.
+TEST(Documentation, MissingFileShowsTheNewFileHint) {
+  for (const auto& block : {block_starting(readme_blocks(), "$ orvi new.txt"),
+                            block_starting(manual_blocks(), "$ orvi new.txt")}) {
+    ASSERT_GT(block.size(), 1u);
+    orvi_test::TempDir dir;
+    const auto r = run_shell(block[0].substr(2), dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(without_bells(r.console), joined(Lines(block.begin() + 1, block.end())));
+    EXPECT_TRUE(orvi_test::read_tree(dir.path()).empty());
+  }
+}
+
+// An edit that waits for its keys at the prompt.
+struct WaitingEdit {
+  explicit WaitingEdit(const orvi_test::TempDir& dir)
+      : session({orvi_test::orvi_binary(), "notes.txt"}, dir.path()) {
+    EXPECT_TRUE(orvi_test::wait_until([this] { return ends_with(session.console_so_far(), "*"); }));
+  }
+  orvi_test::PipeSession session;
+};
+
+// A second edit of a file that an edit holds is refused as the README
+// shows, and the first goes on.
+TEST(Documentation, SecondEditIsRefusedAsInUse) {
+  const Lines shown = block_starting(readme_blocks(), "?FNC, File not created 'NOTES.TMP'");
+  ASSERT_EQ(shown.size(), 2u);
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("notes.txt"), "text\n");
+  WaitingEdit first(dir);
+  const auto second = orvi_test::run_piped({orvi_test::orvi_binary(), "notes.txt"},
+                                           orvi_test::esc("IB$$EX$$"), dir.path());
+  EXPECT_EQ(second.status, 1);
+  EXPECT_NE(without_bells(second.console).find(joined(shown)), std::string::npos) << second.console;
+  first.session.send(orvi_test::esc("IA$$EX$$"));
+  EXPECT_EQ(first.session.wait_exit().status, 0);
+  EXPECT_EQ(orvi_test::read_file(dir.file("notes.txt")), "Atext\n");
+}
+
 // ---------------------------------------------------------------------------
 // The editor for git, and the ways out of an edit.
 
