@@ -35,6 +35,8 @@ struct InputFile {
   unsigned char data[KEEP + BLOCK];
   std::size_t next = 0;
   std::size_t end = 0;
+  /// Bytes read from the file so far.
+  long long bytes_read = 0;
 
   std::size_t available() const { return end - next; }
   /// Reads the next block through fs when nothing is available. Returns
