@@ -154,7 +154,7 @@ void Console::refuse_key() {
 
 // The clock is read at each page, never by a timer; the terminal is asked
 // only when the line is due.
-void Console::page_moved(long long bytes_read, long long input_size) {
+void Console::page_moved(long long bytes_taken, long long input_size) {
   const long long now = terminal_.now_ms();
   if (!progress_timing_) {
     progress_timing_ = true;
@@ -165,7 +165,7 @@ void Console::page_moved(long long bytes_read, long long input_size) {
   // Output in between erases the line, but does not make it due sooner.
   if (progress_drawn_ && now - progress_drawn_ms_ < PROGRESS_EVERY_MS) return;
   if (!at_line_start_ || held_.count > 0) return;
-  long long percent = input_size > 0 ? bytes_read * 100 / input_size : 0;
+  long long percent = input_size > 0 ? bytes_taken * 100 / input_size : 0;
   if (percent > 99) percent = 99;
   if (percent < 0) percent = 0;
   if (progress_shown_ && percent == progress_percent_) return;

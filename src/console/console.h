@@ -78,14 +78,14 @@ class Console {
   /// True once a command string of this edit has failed.
   bool string_failed() const { return string_failed_; }
 
-  /// A page of a regular input moves, with bytes_read of its input_size
-  /// bytes read so far. Once one command has moved pages for more than a
+  /// A page of a regular input moves, with bytes_taken of its input_size
+  /// bytes taken into pages so far. Once one command has moved pages for more than a
   /// second by the terminal's clock, and while the console is a terminal
   /// of 8 columns or more whose foreground the editor has, and the last
   /// character shown ended a line, the line "[ 37%]" shows the share read
   /// (at most 99 %), updated at most four times a second. It is erased
   /// before anything else is printed.
-  void page_moved(long long bytes_read, long long input_size);
+  void page_moved(long long bytes_taken, long long input_size);
   /// A command has ended: its progress line is erased, and the next
   /// command's pages are timed from its first.
   void end_command();

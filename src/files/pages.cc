@@ -58,7 +58,7 @@ void read_page(TextBuffer& buffer, Edit& edit, Console& console) {
   // has come through a regular input.
   console.flush();
   InputFile& in = edit.input;
-  if (edit.input_status.is_regular()) console.page_moved(in.bytes_read, edit.input_status.size);
+  if (edit.input_status.is_regular()) console.page_moved(in.bytes_taken(), edit.input_status.size);
   const int z_at_start = buffer.z;
   for (;;) {
     if (!more_input(edit, console)) break;
