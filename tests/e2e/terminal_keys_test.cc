@@ -98,7 +98,7 @@ TEST(FunctionKeys, NeverFormInAPaste) { replace_foo({"FSfoo\x1b[1]\x1b\x1b"}); }
 // starts nothing.
 TEST(FunctionKeys, NeverFormFromKeysTypedApart) { replace_foo({"FSfoo\x1b", "[1]\x1b\x1b"}); }
 
-// The lines of a file of `pages` pages.
+// Numbered lines, enough for `pages` pages or a little more.
 std::string pages_of_lines(int pages) {
   std::string text;
   char line[32];
