@@ -383,18 +383,45 @@ TEST(Documentation, ManualBatchLoopEditsEveryFileAndNamesFailures) {
   ASSERT_FALSE(loop.empty());
   orvi_test::TempDir dir;
   const std::string a = "a colour\r\n", b = notes_of_pages(), odd = "odd colour\r\n";
+  const std::string plain = "no such word\r\n";
   orvi_test::write_file(dir.file("a.txt"), a);
   orvi_test::write_file(dir.file("b.txt"), b);
+  orvi_test::write_file(dir.file("plain.txt"), plain);
   orvi_test::write_file(dir.file("x=y.txt"), odd);
   const auto r = run_shell(joined(loop), dir.path());
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.console, "x=y.txt: not edited (status 1)\n");
+  EXPECT_EQ(r.console,
+            "plain.txt: edited, but a command string failed\n"
+            "x=y.txt: not edited (status 1)\n");
   EXPECT_EQ(orvi_test::read_tree(dir.path()),
             orvi_test::FileTree({{"a.txt", replaced_ignoring_case(a, "colour", "color")},
                                  {"a.bak", a},
                                  {"b.txt", replaced_ignoring_case(b, "colour", "color")},
                                  {"b.bak", b},
+                                 {"plain.txt", plain},
+                                 {"plain.bak", plain},
                                  {"x=y.txt", odd}}));
+}
+
+// The replacing script on a file without the word: its first pass fails,
+// so the file goes through unchanged and the status says so.
+TEST(Documentation, ReplacingAWordThatIsNotThereExitsTwo) {
+  Lines commands = lines_starting(readme_blocks(), "printf '<FNcolour");
+  for (const auto& line : lines_starting(manual_blocks(), "printf '<FNcolour")) {
+    commands.push_back(line);
+  }
+  ASSERT_EQ(commands.size(), 2u);
+  const std::string text = "no such word\r\n";
+  for (const auto& command : commands) {
+    orvi_test::TempDir dir;
+    orvi_test::write_file(dir.file("notes.txt"), text);
+    const auto r = run_shell(command, dir.path());
+    EXPECT_EQ(r.status, 2) << command;
+    EXPECT_NE(r.console.find("?SRH, Search failure 'colour'"), std::string::npos) << command;
+    EXPECT_EQ(orvi_test::read_tree(dir.path()),
+              orvi_test::FileTree({{"notes.txt", text}, {"notes.bak", text}}))
+        << command;
+  }
 }
 
 // ---------------------------------------------------------------------------
