@@ -99,9 +99,18 @@ int make_plain_output(Edit& edit, Console& console) {
   if (!clear_old_output(edit, console)) return -1;
   const int fd = edit.fs.create_new_at(edit.directory, edit.output_entry, 0600);
   if (fd < 0) return -1;
-  if (adopt_output(edit, fd, Links::no_follow)) return fd;
+  if (adopt_output(edit, fd, Links::no_follow)) {
+    // Another edit may have finished between the look at the input and the
+    // look at the old output: its result has the input's name by now, and
+    // this edit would overwrite it. Once this output is made and locked, no
+    // other edit of the input can finish.
+    if (input_name_is_ours(edit)) return fd;
+    edit.reason.keep(IN_USE_BY_ANOTHER_EDIT);
+  }
   remove_refused(edit, fd);
   edit.fs.close(fd);
+  if (edit.output_held >= 0) edit.fs.close(edit.output_held);
+  edit.output_held = -1;
   return -1;
 }
 
@@ -140,7 +149,9 @@ int open_plain_input(Edit& edit) {
   if (!open_parent(edit, edit.input_path, &edit.input_entry)) return -1;
   const int fd = fs.open_read_at(edit.directory, edit.input_entry, Links::follow);
   if (fd < 0) return -1;
-  if (fs.fd_status(fd, &edit.input_status) != 0 || !edit.input_status.is_regular()) {
+  // The finish compares the size and the times with these, as the file is
+  // kept (NFS asks its server).
+  if (fs.fd_status_synced(fd, &edit.input_status) != 0 || !edit.input_status.is_regular()) {
     fs.close(fd);
     return -1;
   }
@@ -166,8 +177,8 @@ bool names_file(FileSystem& fs, int dir, const std::string& name, const FileStat
   return fs.status_at(dir, name, &st, links) == 0 && st.same_file(file);
 }
 
-bool take_lock(FileSystem& fs, int fd, LockKind kind) {
-  if (fs.lock(fd, kind) == 0) return true;
+bool take_lock(FileSystem& fs, int fd, LockKind kind, int milliseconds) {
+  if (lock_within(fs, fd, kind, milliseconds) == 0) return true;
   // The file system keeps no locks: the edit goes on without them.
   return errno == ENOLCK || errno == ENOSYS || errno == EOPNOTSUPP;
 }
@@ -188,10 +199,7 @@ OpenResult open_input(Edit& edit) {
   // Another edit may be about to replace this file: its output lock is
   // exclusive. After the lock, the plain form's name must still be it.
   if (!take_lock(fs, in, LockKind::shared)) return OpenResult::output_not_created;
-  if (!names.output_given &&
-      !names_file(fs, edit.directory, edit.input_entry, edit.input_status, Links::follow)) {
-    return OpenResult::output_not_created;
-  }
+  if (!names.output_given && !input_name_is_ours(edit)) return OpenResult::output_not_created;
   return OpenResult::opened;
 }
 
@@ -213,6 +221,10 @@ bool output_name_is_ours(const Edit& edit) {
   // An entry that is the same file has the same kind.
   return edit.output_status.is_regular() && names_file(edit.fs, edit.directory, edit.output_entry,
                                                        edit.output_status, Links::no_follow);
+}
+
+bool input_name_is_ours(const Edit& edit) {
+  return names_file(edit.fs, edit.directory, edit.input_entry, edit.input_status, Links::follow);
 }
 
 void close_edit(Edit& edit) {

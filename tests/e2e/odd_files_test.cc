@@ -90,7 +90,8 @@ TEST(Names, AnOutputNameTakenOverIsLeftAndTheOutputCopiedAside) {
   edit.send(esc("EX$$"));
   const auto r = edit.wait_exit();
   EXPECT_EQ(r.status, 255);
-  EXPECT_EQ(r.console, kBanner + kEdited + "[Output kept as 'notes.tmp.1']\n" + kNotReplaced);
+  EXPECT_EQ(r.console, kBanner + kEdited + "[Output kept as 'notes.tmp.1']\n" + kNotReplaced +
+                           "[The output's name was taken over]\n");
   const FileTree after = {{"notes.txt", "one\n"},
                           {"notes.tmp", "planted\n"},
                           {"moved.tmp", "Aone\n"},
@@ -280,14 +281,16 @@ TEST(Backups, ABackupThatCannotBeMadeStopsTheReplacement) {
   const auto r =
       orvi_test::run_piped({orvi_test::orvi_binary(), "notes.txt"}, esc("IA$$EX$$"), dir.path());
   EXPECT_EQ(r.status, 255);
-  EXPECT_EQ(r.console, kBanner + kEdited + kNotReplaced);
+  EXPECT_EQ(r.console,
+            kBanner + kEdited + kNotReplaced + "[No backup could be made: Is a directory]\n");
   FileTree after = before;
   after["notes.tmp"] = "Aone\n";
   EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
 }
 
-// Names are matched ignoring case, the letters at both ends of the
-// alphabet included: the input, and the old backup that gives way.
+// The input is found ignoring case, the letters at both ends of the
+// alphabet included. An old backup whose name differs only in case may be
+// another file's only backup: it stays.
 TEST(Backups, NamesWithZMatchIgnoringCase) {
   struct Case {
     const char* argument;
@@ -301,12 +304,12 @@ TEST(Backups, NamesWithZMatchIgnoringCase) {
        {{"Zebra.txt", "one\n"}, {"zebra.bak", "older\n"}},
        0,
        kEdited,
-       {{"Zebra.txt", "Aone\n"}, {"Zebra.BAK", "one\n"}}},
+       {{"Zebra.txt", "Aone\n"}, {"Zebra.BAK", "one\n"}, {"zebra.bak", "older\n"}}},
       {"ZOO.TXT",
        {{"zoo.txt", "one\n"}, {"ZOO.bak", "older\n"}},
        0,
        kEdited,
-       {{"zoo.txt", "Aone\n"}, {"zoo.bak", "one\n"}}},
+       {{"zoo.txt", "Aone\n"}, {"zoo.bak", "one\n"}, {"ZOO.bak", "older\n"}}},
       {"zz.txt",
        {{"za.txt", "one\n"}},
        1,

@@ -187,7 +187,8 @@ TEST(OldBackup, ThatAnotherEditReadsIsKeptAndNothingIsReplaced) {
   const auto r =
       orvi_test::run_piped({orvi_test::orvi_binary(), "notes.txt"}, esc("IA$$EX$$"), dir.path());
   EXPECT_EQ(r.status, 255);
-  EXPECT_EQ(r.console, kBanner + "*IA$$\n*EX$$\n[Eof]\n?OUT, Output error, file not replaced\n\a");
+  EXPECT_EQ(r.console, kBanner + "*IA$$\n*EX$$\n[Eof]\n?OUT, Output error, file not replaced\n\a" +
+                           "[No backup could be made: In use by another edit]\n");
 
   reader.send(esc("EX$$"));
   EXPECT_EQ(reader.wait_exit().status, 0);
