@@ -271,6 +271,38 @@ TEST(OddFiles, AFifoOutputWithNoReaderIsRefused) {
   EXPECT_EQ(orvi_test::read_tree(dir.path()), after);
 }
 
+// Another program changes the file during the edit, by putting another
+// file under its name (as `git checkout` and `mv new notes.txt` do) or by
+// writing it in place: its work is left as it is, and the edit is kept
+// aside, its owner's only.
+TEST(Names, AFileChangedDuringTheEditIsLeftAndTheEditKeptAside) {
+  for (const bool in_place : {false, true}) {
+    SCOPED_TRACE(in_place ? "written in place" : "moved over");
+    orvi_test::TempDir dir;
+    orvi_test::write_file(dir.file("notes.txt"), "one\n");
+    ASSERT_EQ(::chmod(dir.file("notes.txt").c_str(), 0644), 0);
+    orvi_test::PipeSession edit({orvi_test::orvi_binary(), "notes.txt"}, dir.path());
+    edit.send(esc("IA$$"));
+    ASSERT_TRUE(has_started(edit, "/notes.tmp"));
+    if (in_place) {
+      orvi_test::write_file(dir.file("notes.txt"), "theirs\n");
+    } else {
+      orvi_test::write_file(dir.file("new"), "theirs\n");
+      ASSERT_EQ(::rename(dir.file("new").c_str(), dir.file("notes.txt").c_str()), 0);
+    }
+    edit.send(esc("EX$$"));
+    const auto r = edit.wait_exit();
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.console, kBanner + kEdited + "[Output kept as 'notes.tmp.1']\n" + kNotReplaced +
+                             "[Changed by another program]\n");
+    const FileTree after = {{"notes.txt", "theirs\n"}, {"notes.tmp.1", "Aone\n"}};
+    EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
+    struct stat st;
+    ASSERT_EQ(::stat(dir.file("notes.tmp.1").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+  }
+}
+
 // No replacement without a backup: a directory under the backup name is
 // never removed, and then the file is not replaced.
 TEST(Backups, ABackupThatCannotBeMadeStopsTheReplacement) {
