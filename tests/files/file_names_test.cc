@@ -1,6 +1,7 @@
 #include "files/file_names.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -97,6 +98,19 @@ TEST(SiblingName, ReplacesTheExtensionOfTheLastComponent) {
     EXPECT_EQ(orvi::sibling_name(c.path, "TMP"), c.tmp) << c.path;
     EXPECT_EQ(orvi::sibling_name(c.path, "BAK"), c.bak) << c.path;
   }
+}
+
+// In the plain form only a regular file counts as an input: a FIFO named
+// as typed does not hide the regular file whose name differs only in case.
+TEST(FindInput, AFifoAsTypedDoesNotHideARegularFileOfAnotherCase) {
+  orvi_test::TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("notes").c_str(), 0600), 0);
+  orvi_test::write_file(dir.file("NOTES"), "old");
+  const orvi::ShownNames names = orvi::build_shown_names(dir.file("notes"));
+  std::string found;
+  EXPECT_TRUE(orvi::find_input(orvi::posix_file_system(), names.input_text, names.input_name,
+                               orvi::InputKinds::regular, &found));
+  EXPECT_EQ(found, dir.file("NOTES"));
 }
 
 // ---------------------------------------------------------------------------

@@ -10,9 +10,11 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/version.h"
 #include "support/editor_harness.h"
@@ -152,6 +154,12 @@ TEST(FinishChecks, AnInputChangedDuringTheFinishIsLeftAndTheOutputSetAside) {
     EXPECT_EQ(transcript, kBanner + ECHO + KEPT + NOT_REPLACED + CHANGED);
     EXPECT_EQ(read_tree(dir.path()), c.expected);
     EXPECT_EQ(mode_of(dir.file("notes.tmp.1")), 0600u);
+    // It is its owner's only before it shows under the new name.
+    const std::vector<std::string>& calls = fs.calls();
+    const auto owner_only = std::find(calls.begin(), calls.end(), "set_mode notes.tmp (second)");
+    const auto renamed =
+        std::find(calls.begin(), calls.end(), "rename_new_at notes.tmp notes.tmp.1");
+    EXPECT_TRUE(owner_only < renamed && renamed != calls.end());
   }
 }
 
@@ -468,6 +476,26 @@ TEST(FinishChecks, AWriteErrorShowsWhilePagingAndAtTheFinish) {
   EXPECT_EQ(transcript, kBanner + "*EX$$\n?OUT, Output error\n\a[Eof]\n" + NOT_REPLACED +
                             "[No space left on device]\n");
   EXPECT_EQ(read_file(dir.file("long.txt")), text);
+}
+
+// The reason is that of the first failure of the output (a write that
+// found the disk full), not of the failures that follow it.
+class FailingSyncFileSystem : public FaultFileSystem {
+ public:
+  int sync(int) override {
+    errno = EIO;
+    return -1;
+  }
+};
+
+TEST(FinishChecks, TheReasonIsThatOfTheFirstFailure) {
+  TempDir dir;
+  write_file(dir.file("notes.txt"), OLD);
+  FailingSyncFileSystem fs;
+  fs.fail_call("write", 1, Failing::from_then_on, ENOSPC);
+  std::string transcript;
+  EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), &transcript, &fs), 255);
+  EXPECT_EQ(transcript, kBanner + ECHO + NOT_REPLACED + "[No space left on device]\n");
 }
 
 }  // namespace
