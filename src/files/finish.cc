@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "core/messages.h"
+#include "files/file_attributes.h"
 #include "files/file_names.h"
 
 namespace orvi {
@@ -18,10 +19,12 @@ constexpr int HELD_BACKUP_WAIT_MS = 1000;
 constexpr int INPUT_CHANGED = -1;
 
 // Copies all of `from` (read from its start, whatever its position) into
-// a new entry `to` of `dir` and syncs it; on any failure nothing is left
+// a new entry `to` of `dir` and syncs it, with `from`'s access control list
+// and attributes when `with_attributes`; on any failure nothing is left
 // under `to`. Returns 0, or the error of the first failure (EEXIST when
 // `to` exists).
-int copy_into_new(FileSystem& fs, int from, int dir, const std::string& to, mode_t mode) {
+int copy_into_new(FileSystem& fs, int from, int dir, const std::string& to, mode_t mode,
+                  bool with_attributes) {
   const int fd = fs.create_new_at(dir, to, OWNER_ONLY);
   if (fd < 0) return errno;
   int error = 0;
@@ -38,7 +41,8 @@ int copy_into_new(FileSystem& fs, int from, int dir, const std::string& to, mode
     if (!ok) break;
     offset += n;
   }
-  check(fs.set_mode(fd, mode) == 0);
+  if (error == 0 && with_attributes) error = copy_attributes(fs, from, fd);
+  check(error == 0 && fs.set_mode(fd, mode) == 0);
   check(fs.sync(fd) == 0);
   check(fs.close(fd) == 0);
   if (error != 0) fs.remove_at(dir, to);
@@ -83,7 +87,7 @@ int keep_output_aside(Edit& edit, Console& console) {
   }
   for (unsigned long n = 1; !renamed && error == EEXIST; ++n) {
     aside = name + "." + std::to_string(n);
-    error = copy_into_new(fs, edit.output_held, dir, aside, OWNER_ONLY);
+    error = copy_into_new(fs, edit.output_held, dir, aside, OWNER_ONLY, false);
   }
   if (error == 0) console.print(quote(OUTPUT_KEPT, directory_of(edit.output_path) + aside));
   return error;
@@ -241,7 +245,7 @@ Backup keep_backup(Edit& edit, int* check, FileStatus* after) {
     return no_backup(edit, EEXIST);
   }
   const int error =
-      copy_into_new(fs, edit.input.fd, dir, backup, edit.input_status.mode & PERMISSION_BITS);
+      copy_into_new(fs, edit.input.fd, dir, backup, edit.input_status.mode & PERMISSION_BITS, true);
   if (error != 0) return no_backup(edit, error);
   return read_again(edit, after, check);
 }
@@ -266,9 +270,15 @@ int finish_edit(Edit& edit, Console& console) {
   FileSystem& fs = edit.fs;
   OutputFile& out = edit.output;
   out.flush(fs);
+  int attributes_error = 0;
   if (!edit.output_given()) {
     keep_owner(fs, out.fd, edit.input_status);
-    fs.set_mode(out.fd, edit.input_status.mode & PERMISSION_BITS);
+    // Without the input's access control list the permission bits would
+    // widen access: the output then stays owner-only (a list given to it
+    // before the failure is masked) and replaces nothing.
+    attributes_error = copy_attributes(fs, edit.input.fd, out.fd);
+    fs.set_mode(out.fd,
+                attributes_error == 0 ? edit.input_status.mode & PERMISSION_BITS : OWNER_ONLY);
   }
   if (sync_failed(fs, out.fd, edit.output_status.is_regular())) out.fail(errno);
   // The lock stays with edit.output_held.
@@ -277,6 +287,10 @@ int finish_edit(Edit& edit, Console& console) {
 
   if (out.failed) {
     edit.reason.keep_error(out.error);
+    return not_replaced(edit, console, OUTPUT_ERROR_NOT_REPLACED);
+  }
+  if (attributes_error != 0) {
+    edit.reason.keep_error(attributes_error);
     return not_replaced(edit, console, OUTPUT_ERROR_NOT_REPLACED);
   }
   if (edit.input.read_failed) {

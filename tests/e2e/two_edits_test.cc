@@ -53,8 +53,8 @@ TEST_P(TwoEditsAtOnce, TheFirstFinishesWithItsOwnTextAndTheSecondIsRefused) {
   const auto second =
       orvi_test::run_piped({orvi_test::orvi_binary(), c.second}, esc("IB$$EX$$"), dir.path());
   EXPECT_EQ(second.status, 1);
-  EXPECT_EQ(second.console,
-            kBanner + "?FNC, File not created '" + std::string(c.second_output) + "'\n\a");
+  EXPECT_EQ(second.console, kBanner + "?FNC, File not created '" + std::string(c.second_output) +
+                                "'\n\a[In use by another edit]\n");
 
   first.send(esc("EX$$"));
   const auto finished = first.wait_exit();
@@ -156,7 +156,7 @@ TEST(OldOutput, ADirectoryIsRefusedAndALinkRemoved) {
       {{{"notes.txt", "one\n"}, {"notes.tmp/", ""}, {"notes.tmp/kept", "k\n"}},
        nullptr,
        1,
-       "?FNC, File not created 'NOTES.TMP'\n\a",
+       "?FNC, File not created 'NOTES.TMP'\n\a[Is a directory]\n",
        {{"notes.txt", "one\n"}, {"notes.tmp/", ""}, {"notes.tmp/kept", "k\n"}}},
       {{{"notes.txt", "one\n"}, {"victim.txt", "not yours\n"}},
        "victim.txt",
@@ -230,9 +230,8 @@ TEST(EditsAtOnce, AnEditFinishingWhileAnotherStartsIsNeverOverwritten) {
   EXPECT_EQ(orvi_test::run_program({"orvi", "notes.txt"}, "IB$$EX$$", dir.path(), &transcript, &fs),
             1);
   EXPECT_EQ(first_status, 0);
-  EXPECT_TRUE(
-      orvi_test::starts_with(transcript, kBanner + "?FNC, File not created 'NOTES.TMP'\n\a"))
-      << transcript;
+  EXPECT_EQ(transcript,
+            kBanner + "?FNC, File not created 'NOTES.TMP'\n\a[In use by another edit]\n");
   const FileTree after = {{"notes.txt", "Aone\n"}, {"notes.bak", "one\n"}};
   EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
 }

@@ -12,6 +12,7 @@
 
 #include "support/case_name.h"
 #include "support/editor_harness.h"
+#include "support/extended_attributes.h"
 #include "support/fault_file_system.h"
 #include "support/strings.h"
 #include "support/temp_dir.h"
@@ -48,6 +49,24 @@ const char* const KEYS = "SDear$-4DIMy dear$$P$$P$$EX$$";
 
 const std::string OUT_NOT_REPLACED = "?OUT, Output error, file not replaced\n\a";
 const std::string INP_NOT_REPLACED = "?INP, Input error, file not replaced\n\a";
+// The reason line of a start refused by a failing call other than a write.
+const std::string kIoError = "[Input/output error]\n";
+
+// The input's access control list (the user nobody may read, the owning
+// group not) and a user attribute, where the file system keeps them: the
+// finish's calls that pass them on are swept too.
+const std::string ACCESS_LIST = orvi_test::posix_acl({{orvi_test::AclTag::owner, 6},
+                                                      {orvi_test::AclTag::user, 4, 65534},
+                                                      {orvi_test::AclTag::owning_group, 0},
+                                                      {orvi_test::AclTag::mask, 4},
+                                                      {orvi_test::AclTag::other, 0}});
+const std::string ORIGIN = "letters";
+
+// The attribute's value, or "(none)".
+std::string attribute_of(const std::string& path, const std::string& name) {
+  std::string value;
+  return orvi_test::attribute(path, name, &value) ? value : "(none)";
+}
 
 // True when the transcript ends with `message` and a reason that one of the
 // failures made here can give: the system's words for EIO or ENOSPC (a
@@ -87,18 +106,22 @@ class FaultInjection : public testing::TestWithParam<Sweep> {
     std::string transcript;
     std::vector<std::string> calls;
     bool failure_met = false;
+    bool with_attributes = false;  // the input had ACCESS_LIST and ORIGIN
   };
 
   Run run_edit(const orvi_test::TempDir& dir, long fail_at) {
     const Sweep& sweep = GetParam();
     write_file(dir.file("notes.txt"), OLD);
     write_file(dir.file("notes.bak"), PRIOR_BACKUP);
+    Run run;
+    run.with_attributes =
+        orvi_test::set_attribute(dir.file("notes.txt"), "system.posix_acl_access", ACCESS_LIST) &&
+        orvi_test::set_attribute(dir.file("notes.txt"), "user.origin", ORIGIN);
     if (sweep.equals_form && !sweep.new_output) write_file(dir.file("out.txt"), STALE_OUTPUT);
     if (sweep.stale_output) write_file(dir.file("notes.tmp"), STALE_OUTPUT);
     FaultFileSystem fs;
     fs.refuse_links(sweep.refuse_links);
     fs.fail_at(fail_at, sweep.failing);
-    Run run;
     const std::string argument = sweep.equals_form ? "out.txt=notes.txt" : "notes.txt";
     run.status = orvi_test::run_program({"orvi", argument}, KEYS, dir.path(), &run.transcript, &fs);
     run.calls = fs.calls();
@@ -131,6 +154,12 @@ void check_plain_form(const orvi_test::TempDir& dir, const FaultInjection::Run& 
       EXPECT_FALSE(file_exists(dir.file("notes.tmp")));
       EXPECT_EQ(backup, OLD);
       EXPECT_EQ(run.transcript.find("not replaced"), std::string::npos);
+      if (run.with_attributes) {
+        for (const char* name : {"notes.txt", "notes.bak"}) {
+          EXPECT_EQ(attribute_of(dir.file(name), "system.posix_acl_access"), ACCESS_LIST) << name;
+          EXPECT_EQ(attribute_of(dir.file(name), "user.origin"), ORIGIN) << name;
+        }
+      }
       break;
     case 255: {
       EXPECT_EQ(input, OLD);
@@ -167,8 +196,9 @@ void check_plain_form(const orvi_test::TempDir& dir, const FaultInjection::Run& 
       } else {
         EXPECT_EQ(tmp, "") << "once every call fails, not even the output just made can go";
       }
-      EXPECT_TRUE(ends_with(run.transcript, "?FNF, File not found 'NOTES.TXT'\n\a") ||
-                  ends_with(run.transcript, "?FNC, File not created 'NOTES.TMP'\n\a"))
+      // The reason is the failure met, not one that followed from it.
+      EXPECT_TRUE(ends_with(run.transcript, "?FNF, File not found 'NOTES.TXT'\n\a" + kIoError) ||
+                  ends_with(run.transcript, "?FNC, File not created 'NOTES.TMP'\n\a" + kIoError))
           << run.transcript;
       break;
     default:
@@ -200,8 +230,9 @@ void check_equals_form(const orvi_test::TempDir& dir, const FaultInjection::Run&
         // Once every call fails, not even the empty output just made can go.
         EXPECT_EQ(output, "");
       }
-      EXPECT_TRUE(ends_with(run.transcript, "?FNF, File not found 'NOTES.TXT'\n\a") ||
-                  ends_with(run.transcript, "?FNC, File not created 'OUT.TXT'\n\a"))
+      // The reason is the failure met, not one that followed from it.
+      EXPECT_TRUE(ends_with(run.transcript, "?FNF, File not found 'NOTES.TXT'\n\a" + kIoError) ||
+                  ends_with(run.transcript, "?FNC, File not created 'OUT.TXT'\n\a" + kIoError))
           << run.transcript;
       break;
     default:

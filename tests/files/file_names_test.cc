@@ -108,8 +108,9 @@ TEST(FindInput, AFifoAsTypedDoesNotHideARegularFileOfAnotherCase) {
   orvi_test::write_file(dir.file("NOTES"), "old");
   const orvi::ShownNames names = orvi::build_shown_names(dir.file("notes"));
   std::string found;
+  orvi::Reason why;
   EXPECT_TRUE(orvi::find_input(orvi::posix_file_system(), names.input_text, names.input_name,
-                               orvi::InputKinds::regular, &found));
+                               orvi::InputKinds::regular, &found, &why));
   EXPECT_EQ(found, dir.file("NOTES"));
 }
 
@@ -169,7 +170,7 @@ std::vector<ArgumentCase> argument_cases() {
       {"DirectoryPartKeepsItsCase",
        {{"sub/", ""}, {"sub/notes.txt", "old"}},
        "SUB/notes.txt",
-       "?FNF, File not found 'SUB/NOTES.TXT'\n\a",
+       "?FNF, File not found 'SUB/NOTES.TXT'\n\a[No such file or directory]\n",
        {{"sub/", ""}, {"sub/notes.txt", "old"}}},
       {"LongExtension",
        {{"config.json", "old"}},
@@ -204,7 +205,8 @@ std::vector<ArgumentCase> argument_cases() {
       {"TwoFilesMatchIgnoringCase",
        {{"Letter.txt", "one"}, {"LETTER.txt", "two"}},
        "letter.txt",
-       "?FNF, File not found 'LETTER.TXT'\n\a",
+       "?FNF, File not found 'LETTER.TXT'\n\a"
+       "[No such file or directory; to start a new file: orvi 'letter.txt=/dev/null']\n",
        {{"Letter.txt", "one"}, {"LETTER.txt", "two"}}},
       {"ExactNameBeatsOthersOfAnotherCase",
        {{"letter.txt", "old"}, {"Letter.txt", "one"}, {"LETTER.txt", "two"}},
@@ -229,7 +231,7 @@ std::vector<ArgumentCase> argument_cases() {
       {"DirectoryOfTheName",
        {{"letter.txt/", ""}},
        "letter.txt",
-       "?FNF, File not found 'LETTER.TXT'\n\a",
+       "?FNF, File not found 'LETTER.TXT'\n\a[Is a directory]\n",
        {{"letter.txt/", ""}}},
       {"DirectoryOfTheNameDoesNotCountAsAMatch",
        {{"letter.txt/", ""}, {"Letter.TXT", "old"}},
@@ -263,7 +265,8 @@ std::vector<ArgumentCase> argument_cases() {
       {"ParentDirectoryNotFound",
        {{"sub/", ""}},
        "../missing",
-       "?FNF, File not found '../MI'\n\a",
+       "?FNF, File not found '../MI'\n\a"
+       "[No such file or directory; to start a new file: orvi '../missing=/dev/null']\n",
        {{"sub/", ""}},
        "sub"},
       {"EqualsForm",
@@ -279,7 +282,7 @@ std::vector<ArgumentCase> argument_cases() {
       {"EqualsFormInputNotFound",
        {{"old.txt", "old"}},
        "out.txt=missing.txt",
-       "?FNF, File not found 'MISSING.TXT'\n\a",
+       "?FNF, File not found 'MISSING.TXT'\n\a[No such file or directory]\n",
        {{"old.txt", "old"}}},
       {"NameLongerThan128Bytes",
        {{long_name + ".txt", "old"}},
@@ -289,7 +292,7 @@ std::vector<ArgumentCase> argument_cases() {
       {"LongMissingNameIsShownWhole",
        {},
        missing_long + ".txt",
-       "?FNF, File not found '" + std::string(300, 'B') + ".TXT'\n\a",
+       "?FNF, File not found '" + std::string(300, 'B') + ".TXT'\n\a[File name too long]\n",
        {}},
   };
 }

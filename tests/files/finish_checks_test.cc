@@ -20,7 +20,6 @@
 #include "support/editor_harness.h"
 #include "support/fault_file_system.h"
 #include "support/file_tree.h"
-#include "support/strings.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -420,8 +419,7 @@ TEST(FinishChecks, AnOutputWhoseStatusFailsIsNotTakenAsMissing) {
   fs.fail_call("status_at out.txt", 1);
   std::string transcript;
   EXPECT_EQ(run_program({"orvi", "out.txt=notes.txt"}, EDIT, dir.path(), &transcript, &fs), 1);
-  EXPECT_TRUE(orvi_test::starts_with(transcript, kBanner + "?FNC, File not created 'OUT.TXT'\n\a"))
-      << transcript;
+  EXPECT_EQ(transcript, kBanner + "?FNC, File not created 'OUT.TXT'\n\a[Input/output error]\n");
   const FileTree expected = {{"notes.txt", OLD}, {"out.txt", PRIOR}};
   EXPECT_EQ(read_tree(dir.path()), expected);
 }
@@ -433,11 +431,13 @@ TEST(FinishChecks, AnOutputWhoseStatusFailsIsNotTakenAsMissing) {
 TEST(FinishChecks, ANameIsCheckedAgainAfterEachLockOfTheStart) {
   struct Case {
     const char* lock;
+    const char* aside;  // what the start tells before it is refused
     FileTree expected;
   };
   const Case cases[] = {
-      {"lock notes.txt", {{"notes.txt", THEIRS}, {"notes.tmp", "stale\r\n"}}},
+      {"lock notes.txt", "", {{"notes.txt", THEIRS}, {"notes.tmp", "stale\r\n"}}},
       {"lock notes.tmp",
+       "[Old output kept as 'notes.tmp.1']\n",
        {{"notes.txt", OLD}, {"notes.tmp", THEIRS}, {"notes.tmp.1", "stale\r\n"}, {"made.tmp", ""}}},
   };
   for (const Case& c : cases) {
@@ -457,7 +457,8 @@ TEST(FinishChecks, ANameIsCheckedAgainAfterEachLockOfTheStart) {
     });
     std::string transcript;
     EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), &transcript, &fs), 1);
-    EXPECT_NE(transcript.find("?FNC, File not created 'NOTES.TMP'\n\a"), std::string::npos);
+    EXPECT_EQ(transcript, kBanner + c.aside +
+                              "?FNC, File not created 'NOTES.TMP'\n\a[In use by another edit]\n");
     EXPECT_EQ(read_tree(dir.path()), c.expected);
   }
 }
