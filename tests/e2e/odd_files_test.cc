@@ -321,6 +321,32 @@ TEST(Backups, ABackupThatCannotBeMadeStopsTheReplacement) {
   EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
 }
 
+// A user who may not replace the file: in a sticky directory, another
+// user's file that anyone may write. The backup is made, the final rename
+// is refused and says why, and the edit stays in the .tmp, its owner's
+// only again, though it had been given the input's mode.
+TEST(Backups, AFinalRenameThatIsRefusedSaysWhyAndKeepsTheEditOwnerOnly) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a file of another user";
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("notes.txt"), "one\n");
+  ASSERT_EQ(::chmod(dir.file("notes.txt").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
+  orvi_test::PipeOptions options;
+  options.unprivileged = true;
+  const auto r = orvi_test::run_piped({orvi_test::orvi_binary(), "notes.txt"}, esc("IA$$EX$$"),
+                                      dir.path(), options);
+  if (r.status >= orvi_test::kNoUnprivilegedUser && r.status <= 127) {
+    GTEST_SKIP() << "the editor cannot be run as an unprivileged user here";
+  }
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.console, kBanner + kEdited + kNotReplaced + "[Operation not permitted]\n");
+  const FileTree after = {{"notes.txt", "one\n"}, {"notes.bak", "one\n"}, {"notes.tmp", "Aone\n"}};
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
+  struct stat st;
+  ASSERT_EQ(::stat(dir.file("notes.tmp").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
 // The input is found ignoring case, the letters at both ends of the
 // alphabet included. An old backup whose name differs only in case may be
 // another file's only backup: it stays.
