@@ -186,8 +186,10 @@ Backup delete_old_backup(Edit& edit, const std::string& name, const FileStatus& 
   return result;
 }
 
-// The input as the backup made of it leaves it: the link changes its
-// change time, nothing else.
+// Reads the input's status again once its backup is made, for the check
+// before the rename: the link changes its change time. Its size and
+// modification time are still those it had when opened, unless another
+// program wrote to it meanwhile (maybe while it was copied).
 Backup read_again(Edit& edit, FileStatus* after, int* check) {
   if (edit.fs.fd_status_synced(edit.input.fd, after) != 0) {
     *check = errno;
