@@ -561,6 +561,37 @@ TEST(Documentation, SecondEditIsRefusedAsInUse) {
   EXPECT_EQ(orvi_test::read_file(dir.file("notes.txt")), "Atext\n");
 }
 
+// Another program rewrites the file, in place or by a rename, while it is
+// edited: the documents' three lines, status 255, their text in the file,
+// the edit whole and owner-only beside it, nothing deleted.
+TEST(Documentation, FileChangedUnderTheEditIsKeptAside) {
+  const Lines readme = block_starting(readme_blocks(), "[Output kept as 'notes.tmp.1']");
+  const Lines manual = block_starting(manual_blocks(), "[Output kept as 'notes.tmp.1']");
+  ASSERT_EQ(readme.size(), 3u);
+  EXPECT_EQ(manual, readme);
+  const std::string old_text = "old text\n", theirs = "their longer text\n";
+  for (const std::string change :
+       {"printf '%s' \"$0\" >notes.txt", "printf '%s' \"$0\" >new && mv new notes.txt"}) {
+    orvi_test::TempDir dir;
+    orvi_test::write_file(dir.file("notes.txt"), old_text);
+    orvi_test::write_file(dir.file("notes.bak"), "earlier backup\n");
+    WaitingEdit edit(dir);
+    ASSERT_EQ(orvi_test::run_piped({"/bin/sh", "-c", change, theirs}, "", dir.path()).status, 0);
+    edit.session.send(orvi_test::esc("IA$$EX$$"));
+    const auto r = edit.session.wait_exit();
+    EXPECT_EQ(r.status, 255) << change;
+    EXPECT_NE(without_bells(r.console).find(joined(readme)), std::string::npos) << r.console;
+    EXPECT_EQ(orvi_test::read_tree(dir.path()),
+              orvi_test::FileTree({{"notes.txt", theirs},
+                                   {"notes.bak", "earlier backup\n"},
+                                   {"notes.tmp.1", "A" + old_text}}))
+        << change;
+    struct stat st {};
+    EXPECT_EQ(::stat(dir.file("notes.tmp.1").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << change;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The editor for git, and the ways out of an edit.
 
