@@ -61,13 +61,17 @@ class Console {
   void print(const char* data, std::size_t size);
   void print(const char* text);
   void print(const std::string& text) { print(text.data(), text.size()); }
+  /// Prints bytes as they are, never suppressed, leaving the held bytes
+  /// held: they are shown when their sequence ends.
+  void print_keeping_held(const std::string& text) { emit(text.data(), text.size()); }
   /// Hands what was collected to the sink.
   void flush();
   /// The bytes collected and not yet handed on.
   std::size_t collected() const { return pending_length_; }
 
   /// The next key: a kept key first, else one from the keyboard (waiting
-  /// for it), or -1 once the keyboard's input has ended.
+  /// for it), -1 once the keyboard's input has ended, or
+  /// RESUMED_AFTER_STOP when the editor went on after a stop meanwhile.
   int read_key();
   /// True when a kept key or a key from the keyboard can be read at once.
   bool key_waiting();

@@ -468,7 +468,25 @@ ProcessResult PtySession::wait_exit(int timeout_ms) {
 }
 
 bool PtySession::wait_until_awaiting_key(int timeout_ms) const {
-  return wait_until_blocked_in(SYS_read, 0, timeout_ms);
+  return orvi_test::wait_until_awaiting_key(pid_, timeout_ms);
+}
+
+bool wait_until_awaiting_key(pid_t pid, int timeout_ms) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+  return wait_until(
+      [&] {
+        std::ifstream in(path);
+        long number = -1;
+        std::string first, second;
+        in >> number >> first >> second;
+        if (number == SYS_read) return first == "0x0";
+      // The terminal and the pipe that tells of a continue after a stop.
+#ifdef SYS_poll
+        if (number == SYS_poll) return second == "0x2";
+#endif
+        return number == SYS_ppoll && second == "0x2";
+      },
+      timeout_ms);
 }
 
 bool PtySession::wait_until_blocked_in(long number, int fd, int timeout_ms) const {

@@ -150,6 +150,10 @@ class PtySession {
   ProcessResult result_;
 };
 
+/// Waits until the program `pid` is blocked waiting for a key from its
+/// terminal (standard input), as PtySession::wait_until_awaiting_key.
+bool wait_until_awaiting_key(pid_t pid, int timeout_ms = 30000);
+
 /// Waits until the program `pid` is blocked in the system call `number`
 /// (such as SYS_read) on descriptor `fd`, or on any descriptor when `fd` is
 /// -1; false after `timeout_ms`.
