@@ -151,8 +151,9 @@ int read_terminal_key(int fd) {
     }
     struct pollfd ready[2] = {{fd, POLLIN, 0}, {resumed_pipe[0], POLLIN, 0}};
     const int r = ::poll(ready, resumed_pipe[0] >= 0 ? 2 : 1, -1);
+    const bool failed = r < 0 && errno != EINTR;
     if (take_resumed()) return RESUMED_AFTER_STOP;
-    if (r < 0 && errno != EINTR) return -1;
+    if (failed) return -1;
     if (r <= 0 || ready[0].revents == 0) continue;
     const int key = read_byte(fd);
     if (key != -2) return key;
