@@ -137,8 +137,9 @@ TEST_P(UnderAShell, StopsAndGoesOnInTheForegroundInRawMode) {
   orvi_test::TempDir dir;
   orvi_test::write_file(dir.file("a.txt"), kText);
   const struct termios settings = users_settings();
-  PtySession shell({env, "HISTFILE=", "TERM=dumb", "bash", "--norc", "--noprofile", "-i"},
-                   dir.path(), &settings);
+  PtySession shell(
+      {env, "HISTFILE=", "INPUTRC=/dev/null", "TERM=dumb", "bash", "--norc", "--noprofile", "-i"},
+      dir.path(), &settings);
   ASSERT_EQ(status_of(shell, "stty -g >settings"), "0");
   shell.send("'" + orvi_test::orvi_binary() + "' a.txt\r");
   ASSERT_NO_FATAL_FAILURE(type_the_start(shell));
