@@ -21,11 +21,12 @@ int start_error(Console& console, const std::string& message) {
   return EXIT_START_FAILED;
 }
 
-int start_failed(Console& console, OpenResult result, const ShownNames& names) {
-  if (result == OpenResult::input_not_found) {
-    return start_error(console, quote(FILE_NOT_FOUND, names.input_name));
-  }
-  return start_error(console, quote(FILE_NOT_CREATED, names.output_name));
+// The refusal's message, then the line that tells why.
+int start_failed(Console& console, OpenResult result, const Edit& edit) {
+  const std::string message = result == OpenResult::input_not_found
+                                  ? quote(FILE_NOT_FOUND, edit.names.input_name)
+                                  : quote(FILE_NOT_CREATED, edit.names.output_name);
+  return start_error(console, message + edit.reason.line());
 }
 
 // What a signal that abandons the edit deletes: a copy of the output's
@@ -39,6 +40,16 @@ OutputToDelete output_to_delete(const Edit& edit) {
   return output;
 }
 
+// With keys from a script no one has read the messages: an edit that
+// finished well, but in which a command string failed, says so to its
+// caller. At a terminal the user has seen them.
+int finished_status(int status, const Console& console) {
+  if (status != EXIT_DONE || console.keys_from_terminal() || !console.string_failed()) {
+    return status;
+  }
+  return EXIT_STRING_FAILED;
+}
+
 // The edit from the opening of its files to its finish; the files stay
 // open (and locked) for the caller to close.
 int run_edit(Edit& edit, Host& host, Editor& editor) {
@@ -47,14 +58,14 @@ int run_edit(Edit& edit, Host& host, Editor& editor) {
   // with the banner out and the signals free.
   console.flush();
   OpenResult opened = open_input(edit);
-  if (opened != OpenResult::opened) return start_failed(console, opened, edit.names);
+  if (opened != OpenResult::opened) return start_failed(console, opened, edit);
   {
     // The signals are held while the output is made, so that the handler
     // is in place from the moment the output exists and never deletes a
     // file that was not made for this edit.
     const SignalsHeld held(host);
     opened = open_output(edit, console);
-    if (opened != OpenResult::opened) return start_failed(console, opened, edit.names);
+    if (opened != OpenResult::opened) return start_failed(console, opened, edit);
     host.abandon_on_signal(output_to_delete(edit));
   }
 
@@ -72,7 +83,7 @@ int run_edit(Edit& edit, Host& host, Editor& editor) {
   raw.restore();
   switch (outcome) {
     case EditOutcome::ended:
-      return finish_edit(edit, console);
+      return finished_status(finish_edit(edit, console), console);
     case EditOutcome::quit:
       abandon_edit(edit);
       return EXIT_DONE;
@@ -100,7 +111,7 @@ int orvi_main(const std::vector<std::string>& args, const Platform& platform) {
     return write_all(platform.fs, 1, information.data(), information.size()) ? EXIT_DONE
                                                                              : EXIT_START_FAILED;
   }
-  Console console(platform.keyboard, platform.console_output);
+  Console console(platform.keyboard, platform.console_output, platform.console_terminal);
   console.print(BANNER);
   if (args.size() < 2) return start_error(console, NO_FILE_FOR_INPUT);
   if (args.size() > 2) {

@@ -22,6 +22,7 @@ bool InputFile::refill(FileSystem& fs) {
     return false;
   }
   end += static_cast<std::size_t>(n);
+  bytes_read += n;
   return true;
 }
 

@@ -35,8 +35,12 @@ struct InputFile {
   unsigned char data[KEEP + BLOCK];
   std::size_t next = 0;
   std::size_t end = 0;
+  /// Bytes read from the file so far.
+  long long bytes_read = 0;
 
   std::size_t available() const { return end - next; }
+  /// Bytes of the file taken into pages so far.
+  long long bytes_taken() const { return bytes_read - static_cast<long long>(available()); }
   /// Reads the next block through fs when nothing is available. Returns
   /// false at the end of the input or on a read error (which sets
   /// read_failed).

@@ -297,19 +297,25 @@ TEST(ReadCommandFull, LastPositionKeepsItsEsc) {
 }
 
 // Keys from a terminal where "%" stands for a continue after a stop: the
-// keyboard gives RESUMED_AFTER_STOP there instead of a key.
+// keyboard gives RESUMED_AFTER_STOP there instead of a key. Keys come after
+// a pause (none is waiting); with `burst`, all of them are waiting but the
+// first one after a "|".
 class ResumingKeyboard : public orvi::Keyboard {
  public:
-  explicit ResumingKeyboard(std::string keys) : keys_(std::move(keys)) {}
+  explicit ResumingKeyboard(std::string keys, bool burst = false)
+      : keys_(std::move(keys)), burst_(burst) {}
   int read_key() override {
+    if (next_ < keys_.size() && keys_[next_] == '|') ++next_;
     if (next_ == keys_.size()) return -1;
     const unsigned char key = static_cast<unsigned char>(keys_[next_++]);
     return key == '%' ? orvi::RESUMED_AFTER_STOP : key;
   }
-  bool key_waiting() override { return false; }
+  bool key_waiting() override { return burst_ && next_ < keys_.size() && keys_[next_] != '|'; }
+  bool is_terminal() const override { return true; }
 
  private:
   std::string keys_;
+  bool burst_;
   std::size_t next_ = 0;
 };
 
@@ -348,5 +354,22 @@ const Case kResumedCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Keys, ReadCommandResumed, ::testing::ValuesIn(kResumedCases),
                          orvi_test::CaseName());
+
+// A continue while the bytes after an ESC are read as a function key's
+// sequence: the ESC and the bytes read are keys, the string shows again
+// after the ESC, and no key is lost.
+TEST(ReadCommandResumedInASequence, GivesTheKeysInOrder) {
+  ResumingKeyboard keys("|Ix|\x1b[%A|\x1b|\x1b", true);
+  orvi_test::CapturedOutput sink;
+  orvi::CommandBuffer cmd;
+  {
+    orvi::Console console(keys, sink);
+    EXPECT_TRUE(orvi::read_command(console, cmd));
+  }
+  EXPECT_EQ(sink.text, "*Ix$\n*Ix$[A$$\n");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(cmd.command + 1),
+                        static_cast<std::size_t>(cmd.command_length)),
+            "Ix\x1b[A\x1b");
+}
 
 }  // namespace
