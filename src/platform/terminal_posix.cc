@@ -28,10 +28,11 @@ bool set_settings(const struct termios& settings, int when) {
   return r == 0;
 }
 
-// Puts the saved settings back while this editor's raw mode is on there.
-void put_back_saved_settings() {
+// Puts the saved settings back while this editor's raw mode is on there,
+// `when` as tcsetattr takes it.
+void put_back_saved_settings(int when) {
   if (!raw_mode_on) return;
-  if (in_foreground(saved_fd)) set_settings(saved_settings, TCSADRAIN);
+  if (in_foreground(saved_fd)) set_settings(saved_settings, when);
   raw_mode_on = 0;
 }
 
@@ -80,10 +81,12 @@ bool enter_raw_mode(int fd, bool suspend_key) {
 
 void restore_terminal() {
   raw_mode_wanted = 0;
-  put_back_saved_settings();
+  put_back_saved_settings(TCSADRAIN);
 }
 
-void leave_raw_mode_for_stop() { put_back_saved_settings(); }
+// At once: a stop must not wait for a terminal that takes no output (the
+// output written so far was processed as it was written).
+void leave_raw_mode_for_stop() { put_back_saved_settings(TCSANOW); }
 
 bool raw_mode_again() {
   if (!raw_mode_wanted || !in_foreground(saved_fd)) return false;
