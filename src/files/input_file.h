@@ -21,6 +21,8 @@ struct InputFile {
   bool at_eof = false;
   /// A read failed (as opposed to finding the end).
   bool read_failed = false;
+  /// The error of that failed read.
+  int read_error = 0;
   /// The input can seek (a regular file): only then is the system asked,
   /// at the end, whether the handle is at its end. For a pipe, a FIFO or a
   /// device, a read that returns no byte is the end.

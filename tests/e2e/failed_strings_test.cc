@@ -104,7 +104,7 @@ std::vector<StatusCase> status_cases() {
       {"ErrorThenAFailedFinish",
        "X$$IA$$EX$$",
        "*X$$\n?ILL, Illegal command 'X'\n\a*IA$$\n" + kEx +
-           "?OUT, Output error, file not replaced\n\a",
+           "?OUT, Output error, file not replaced\n\a[No backup could be made: Is a directory]\n",
        255,
        {{"letter.txt", kLetter}, {"letter.bak/", ""}, {"letter.tmp", "A" + kLetter}},
        true},
