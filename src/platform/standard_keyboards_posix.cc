@@ -11,23 +11,19 @@ namespace orvi {
 
 namespace {
 
-// Waits until fd is ready for `events`; a descriptor set non-blocking
-// (its flag is shared with the shell, and stays) is waited on this way.
-void wait_for(int fd, short events) {
-  struct pollfd p = {fd, events, 0};
-  while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
-  }
-}
-
-// read(2), retried when interrupted or when a non-blocking fd has nothing
-// yet.
+// read(2), retried when interrupted or when a non-blocking fd (its flag is
+// shared with the shell, and stays) has nothing yet, which is then waited
+// for. The signal of a hang-up interrupts the wait (the handlers do not
+// restart calls): -2 once a hang-up came.
 long read_waiting(int fd, void* data, unsigned long size) {
   for (;;) {
+    if (pending_hang_up() != 0) return -2;
     const ssize_t n = ::read(fd, data, size);
     if (n >= 0) return n;
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
-    wait_for(fd, POLLIN);
+    struct pollfd p = {fd, POLLIN, 0};
+    ::poll(&p, 1, -1);
   }
 }
 
@@ -35,11 +31,16 @@ long read_waiting(int fd, void* data, unsigned long size) {
 
 int TerminalKeyboard::read_key() {
   unsigned char c;
-  // Anything but a byte is a hang-up, end of input or a read error.
-  return read_waiting(fd_, &c, 1) == 1 ? c : -1;
+  const long n = read_waiting(fd_, &c, 1);
+  if (n == 1) return c;
+  // The end of a terminal's input, or a failed read (EIO once the
+  // terminal has gone), is a hang-up.
+  if (n != -2) note_keyboard_hang_up();
+  return -1;
 }
 
 bool TerminalKeyboard::key_waiting() {
+  if (pending_hang_up() != 0) return false;
   struct pollfd p = {fd_, POLLIN, 0};
   int r;
   do {
@@ -65,6 +66,7 @@ bool ScriptKeyboard::read_block() {
 }
 
 int ScriptKeyboard::read_key() {
+  if (pending_hang_up() != 0) return -1;
   if (next_ == length_) {
     if (ended_ || !read_block()) {
       ended_ = true;

@@ -64,8 +64,7 @@ TEST(Signals, BannerIsOutBeforeTheFirstPageIsRead) {
   ::kill(session.pid(), SIGTERM);
   const auto r = session.wait_exit();
   ::close(writer);
-  EXPECT_EQ(r.signal, 0);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.signal, SIGTERM);
   EXPECT_EQ(r.console, kBanner);
   EXPECT_FALSE(orvi_test::file_exists(dir.file("out.txt")));
 }
@@ -95,8 +94,7 @@ TEST(Signals, OutputThatWaitsAtTheFinishCanBeInterrupted) {
   ::kill(session.pid(), SIGTERM);
   const auto r = session.wait_exit(20000);
   ::close(reader);
-  EXPECT_EQ(r.signal, 0);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.signal, SIGTERM);
   EXPECT_EQ(r.console, kBanner + "*EX$$\n[Eof]\n");
   EXPECT_EQ(orvi_test::read_file(dir.file("in.txt")), text);
 }
