@@ -13,6 +13,8 @@
 #include <string>
 
 #include "e2e/e2e_util.h"
+#include "support/case_name.h"
+#include "support/file_tree.h"
 #include "support/key_notation.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -98,5 +100,61 @@ TEST(Signals, OutputThatWaitsAtTheFinishCanBeInterrupted) {
   EXPECT_EQ(r.console, kBanner + "*EX$$\n[Eof]\n");
   EXPECT_EQ(orvi_test::read_file(dir.file("in.txt")), text);
 }
+
+}  // namespace
+
+namespace {
+
+enum class Left { abandoned, kept, salvaged };
+
+struct Ending {
+  const char* name;
+  int signal;
+  Left left;  // a hang-up keeps the work; a fault leaves the output
+};
+
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
+
+class EndingSignals : public testing::TestWithParam<Ending> {};
+
+// With keys from a script, every signal that ends the edit ends the program
+// by that signal, SIGINT too, and dumps no core. SIGHUP keeps the work as
+// letter.txt.hup; a fault leaves the output as it is; the others abandon
+// the edit.
+TEST_P(EndingSignals, EndTheProgramByTheSignal) {
+  const Ending& e = GetParam();
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("letter.txt"), kLetter);
+  orvi_test::PipeSession session({orvi_test::orvi_binary(), "letter.txt"}, dir.path());
+  session.send(esc("IX$$"));
+  ASSERT_TRUE(orvi_e2e::has_started(session, "/letter.tmp"));
+  ASSERT_TRUE(
+      orvi_test::wait_until([&] { return session.console_so_far() == kBanner + "*IX$$\n*"; }));
+  ASSERT_TRUE(orvi_test::wait_until_blocked(session.pid(), SYS_read, 0));
+  ::kill(session.pid(), e.signal);
+  const auto r = session.wait_exit();
+  EXPECT_EQ(r.signal, e.signal);
+  EXPECT_FALSE(r.core_dumped);
+  std::map<std::string, std::string> after = {{"letter.txt", kLetter}};
+  if (e.left == Left::kept) after["letter.txt.hup"] = "X" + kLetter;
+  if (e.left == Left::salvaged) after["letter.tmp"] = "";
+  EXPECT_TRUE(orvi_e2e::same_files(orvi_test::read_tree(dir.path()), after));
+  EXPECT_EQ(r.console,
+            kBanner + "*IX$$\n*" +
+                (e.left == Left::kept ? "[Output kept as 'letter.txt.hup']\n" : std::string()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignals,
+                         testing::Values(Ending{"Sighup", SIGHUP, Left::kept},
+                                         Ending{"Sigterm", SIGTERM, Left::abandoned},
+                                         Ending{"Sigint", SIGINT, Left::abandoned},
+                                         Ending{"Sigquit", SIGQUIT, Left::abandoned},
+                                         Ending{"Sigusr1", SIGUSR1, Left::abandoned},
+                                         Ending{"Sigalrm", SIGALRM, Left::abandoned},
+                                         Ending{"Sigxcpu", SIGXCPU, Left::abandoned},
+                                         Ending{"Sigrtmin", SIGRTMIN, Left::abandoned},
+                                         Ending{"Sigsegv", SIGSEGV, Left::salvaged},
+                                         Ending{"Sigabrt", SIGABRT, Left::salvaged}),
+                         orvi_test::CaseName());
 
 }  // namespace
