@@ -157,4 +157,29 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignals,
                                          Ending{"Sigabrt", SIGABRT, Left::salvaged}),
                          orvi_test::CaseName());
 
+// A hang-up writes an output that is not a regular file only without
+// waiting: to a FIFO whose reader reads nothing, the completion stops when
+// the FIFO is full. Nothing is printed, nothing is deleted, and the program
+// ends by the signal.
+TEST(EndingSignals, AHangUpNeverWaitsOnAFifoOutput) {
+  orvi_test::TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("out.fifo").c_str(), 0600), 0);
+  const std::string text = text_for_a_fifo();
+  orvi_test::write_file(dir.file("in.txt"), text);
+  const int reader = ::open(dir.file("out.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  orvi_test::PipeSession session({orvi_test::orvi_binary(), "out.fifo=in.txt"}, dir.path());
+  session.send(esc("IX$$"));
+  ASSERT_TRUE(
+      orvi_test::wait_until([&] { return session.console_so_far() == kBanner + "*IX$$\n*"; }));
+  ASSERT_TRUE(orvi_test::wait_until_blocked(session.pid(), SYS_read, 0));
+  ::kill(session.pid(), SIGHUP);
+  const auto r = session.wait_exit(20000);
+  ::close(reader);
+  EXPECT_EQ(r.signal, SIGHUP);
+  EXPECT_EQ(r.console, kBanner + "*IX$$\n*");
+  const std::map<std::string, std::string> after = {{"in.txt", text}, {"out.fifo", "(fifo)"}};
+  EXPECT_TRUE(orvi_e2e::same_files(orvi_test::read_tree(dir.path()), after));
+}
+
 }  // namespace

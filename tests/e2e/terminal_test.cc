@@ -543,4 +543,25 @@ TEST(TerminalGone, HangUpKeepsTheWork) {
   EXPECT_EQ(orvi_test::file_mode(dir.file("a.txt.hup")), 0600);
 }
 
+// Where SIGHUP was ignored at the start (nohup), the terminal's end is
+// still a hang-up that keeps the work, and the program then ends with
+// status 1.
+TEST(TerminalGone, WithSighupIgnoredTheWorkIsKeptAndTheStatusIsOne) {
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("a.txt"), "abc\r\n");
+  PtySession pty({"/bin/sh", "-c", "trap '' HUP; exec \"$0\" a.txt", orvi_test::orvi_binary()},
+                 dir.path());
+  ASSERT_TRUE(pty.wait_for(kShownBanner + "*"));
+  pty.send(esc("IX$$"));
+  ASSERT_TRUE(pty.wait_for("IX$$\r\n*"));
+  ASSERT_TRUE(pty.wait_until_awaiting_key());
+  pty.hang_up();
+  const auto r = pty.wait_exit();
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 1);
+  const std::map<std::string, std::string> after = {{"a.txt", "abc\r\n"},
+                                                    {"a.txt.hup", "Xabc\r\n"}};
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
+}
+
 }  // namespace
