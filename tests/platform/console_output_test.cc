@@ -4,10 +4,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <fstream>
 #include <string>
 #include <thread>
+
+#include "support/process.h"
 
 namespace {
 
@@ -27,10 +32,25 @@ TEST(DescriptorSink, WaitsOnAFullNonBlockingConsole) {
     filled += n;
   }
   const std::string message = "[Output kept as 'notes.txt.hup']\n";
+  std::atomic<pid_t> task{0};
   std::thread console([&] {
+    task = static_cast<pid_t>(::syscall(SYS_gettid));
     orvi::DescriptorSink sink(writer);
     sink.write(message.data(), message.size());
   });
+  // The sink waits for the console to take more, in a poll.
+  const bool waits = orvi_test::wait_until(
+      [&] {
+        std::ifstream in("/proc/" + std::to_string(task.load()) + "/syscall");
+        long number = -1;
+        in >> number;
+#ifdef SYS_poll
+        if (number == SYS_poll) return true;
+#endif
+        return number == SYS_ppoll;
+      },
+      10000);
+  EXPECT_TRUE(waits) << "the sink does not wait";
   // Once the filler is read, the console takes the message.
   std::string taken;
   char block[4096];
