@@ -100,6 +100,10 @@ bool read_command(Console& console, CommandBuffer& cmd) {
       console.show_held_bytes();
       return false;
     }
+    if (k == FUNCTION_KEY) {
+      console.print("\a");  // not stored, and not a key of the string
+      continue;
+    }
     const unsigned char key = static_cast<unsigned char>(k);
     if (last_stored == ESC && key == ESC) {
       console.print("$\n");
@@ -123,7 +127,7 @@ bool read_command(Console& console, CommandBuffer& cmd) {
       continue;
     }
     if (!key_fits(cmd, key)) {
-      console.print("\a");
+      console.refuse_key();
       continue;
     }
     console.type_char(key);

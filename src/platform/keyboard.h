@@ -11,6 +11,10 @@ class Keyboard {
   virtual int read_key() = 0;
   /// True when a key can be read at once.
   virtual bool key_waiting() = 0;
+  /// True for the keys of a terminal, where a person types: only there are
+  /// function keys decoded, and only there has the person seen every
+  /// message of a failed command string by the time the edit ends.
+  virtual bool is_terminal() const { return false; }
 };
 
 }  // namespace orvi

@@ -11,6 +11,7 @@ class TerminalKeyboard : public Keyboard {
   explicit TerminalKeyboard(int fd) : fd_(fd) {}
   int read_key() override;
   bool key_waiting() override;
+  bool is_terminal() const override { return true; }
 
  private:
   int fd_;

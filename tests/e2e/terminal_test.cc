@@ -428,7 +428,9 @@ INSTANTIATE_TEST_SUITE_P(Terminal, Faults,
 namespace {
 
 // A script shows exactly what a user at a terminal sees who types the same
-// keys (there, output processing turns each "\n" into "\r\n").
+// keys (there, output processing turns each "\n" into "\r\n"). Only the
+// status differs: the script's failed strings give 2, where the user at the
+// terminal has seen their messages and gets 0.
 TEST(ScriptAndTerminal, ShowTheSameTranscript) {
   const std::vector<std::string> strings = {
       "HT$$", "SJohn$0TT$$", "-4DIJane$V$$", "x$$", "40000=-=$$", "^X$$", "I\x01\x7f\x02$$",
@@ -441,7 +443,7 @@ TEST(ScriptAndTerminal, ShowTheSameTranscript) {
   orvi_test::write_file(piped_dir.file("a.txt"), text);
   const auto piped =
       orvi_test::run_piped({orvi_test::orvi_binary(), "a.txt"}, esc(script), piped_dir.path());
-  ASSERT_EQ(piped.status, 0);
+  ASSERT_EQ(piped.status, 2);
 
   orvi_test::TempDir pty_dir;
   orvi_test::write_file(pty_dir.file("a.txt"), text);
