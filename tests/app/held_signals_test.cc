@@ -1,7 +1,8 @@
 // The finish runs to its end with the signals held: a signal that comes
 // while the finish waits on the disk (in the output's sync, or in the
 // rename) is held until the program has exited. The file is replaced, its
-// old text kept as the backup, and the status is the finish's own.
+// old text kept as the backup, and the status is the finish's own. At the
+// start, the signals are held while the output is made.
 
 #include <gtest/gtest.h>
 #include <signal.h>
