@@ -14,16 +14,6 @@
 
 namespace orvi_test {
 
-void StallingFileSystem::stall_at(const char* call) {
-  if (call_ != call) return;
-  ++seen_;
-  bool here = false;
-  for (long occurrence : occurrences_) here = here || occurrence == seen_;
-  if (!here) return;
-  char c = 'x';
-  if (::write(here_fd_, &c, 1) != 1 || ::read(go_fd_, &c, 1) != 1) ::_exit(120);
-}
-
 StalledRun run_stalled(const std::vector<std::string>& args, const std::string& keys,
                        const std::string& cwd, const std::string& call,
                        const std::vector<long>& occurrences,
@@ -49,7 +39,13 @@ StalledRun run_stalled(const std::vector<std::string>& args, const std::string& 
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     const int console = ::open(console_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (console < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(121);
-    StallingFileSystem fs(call, occurrences, here[1], go[0]);
+    FaultFileSystem fs;
+    for (long occurrence : occurrences) {
+      fs.act_at(call, occurrence, [&] {
+        char c = 'x';
+        if (::write(here[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1) ::_exit(120);
+      });
+    }
     if (setup) setup(fs);
     ScriptedKeyboard keyboard(esc(keys));
     orvi::DescriptorSink sink(console);
