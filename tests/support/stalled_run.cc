@@ -1,5 +1,6 @@
 #include "support/stalled_run.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -42,8 +43,14 @@ StalledRun run_stalled(const std::vector<std::string>& args, const std::string& 
     FaultFileSystem fs;
     for (long occurrence : occurrences) {
       fs.act_at(call, occurrence, [&] {
+        // The signal the test sends meanwhile interrupts the wait.
         char c = 'x';
-        if (::write(here[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1) ::_exit(120);
+        if (::write(here[1], &c, 1) != 1) ::_exit(120);
+        ssize_t n;
+        do {
+          n = ::read(go[0], &c, 1);
+        } while (n < 0 && errno == EINTR);
+        if (n != 1) ::_exit(120);
       });
     }
     if (setup) setup(fs);
