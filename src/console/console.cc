@@ -137,6 +137,8 @@ void Console::print(const char* data, std::size_t size) {
 
 void Console::print(const char* text) { print(text, std::strlen(text)); }
 
+void Console::print_keeping_held(const std::string& text) { emit(text.data(), text.size()); }
+
 void Console::print_error(const char* message) {
   string_failed_ = true;
   print(message);
@@ -200,6 +202,10 @@ void Console::flush() {
 }
 
 int Console::read_key() {
+  if (resumed_) {
+    resumed_ = false;
+    return RESUMED_AFTER_STOP;
+  }
   const bool after_pause = after_pause_;
   const bool from_keyboard = kept_count_ == 0 && !input_ended_;
   const int key = take_key();
@@ -236,6 +242,10 @@ int Console::read_function_key() {
   for (;;) {
     if (kept_full() || !keyboard_key_waiting()) break;
     const int key = keyboard_read_key();
+    if (key == RESUMED_AFTER_STOP) {
+      resumed_ = true;
+      break;
+    }
     if (key < 0) {
       input_ended_ = true;
       break;

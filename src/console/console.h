@@ -68,6 +68,9 @@ class Console {
   void print(const char* data, std::size_t size);
   void print(const char* text);
   void print(const std::string& text) { print(text.data(), text.size()); }
+  /// Prints bytes as they are, never suppressed, leaving the held bytes
+  /// held: they are shown when their sequence ends.
+  void print_keeping_held(const std::string& text);
   /// Prints an error message of the commands: the command string it
   /// belongs to has failed.
   void print_error(const char* message);
@@ -96,7 +99,9 @@ class Console {
   std::size_t collected() const { return pending_length_; }
 
   /// The next key: a kept key first, else one from the keyboard (waiting
-  /// for it), or -1 once the keyboard's input has ended. At a terminal an
+  /// for it), -1 once the keyboard's input has ended, or
+  /// RESUMED_AFTER_STOP when the editor went on after a stop meanwhile
+  /// (no key was read). At a terminal an
   /// ESC from the keyboard that came after a pause (no key was waiting
   /// right after the key before it was taken; the first key counts as
   /// after one), with its next byte waiting, starts a function key's
@@ -148,6 +153,9 @@ class Console {
   /// The keyboard's input ended inside a sequence: read_key gives -1 once
   /// the kept keys are taken.
   bool input_ended_ = false;
+  /// The editor went on after a stop while a sequence was read: read_key
+  /// tells so after the ESC.
+  bool resumed_ = false;
 
   bool string_failed_ = false;
 

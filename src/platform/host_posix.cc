@@ -1,4 +1,5 @@
 #include "platform/host.h"
+#include "platform/job_control.h"
 #include "platform/terminal.h"
 
 namespace orvi {
@@ -20,7 +21,9 @@ void PosixHost::begin_keeping_work() { orvi::begin_keeping_work(); }
 void PosixHost::end_by_hang_up() { orvi::end_by_hang_up(); }
 
 void PosixHost::enter_raw_mode() {
-  if (terminal_fd_ >= 0) orvi::enter_raw_mode(terminal_fd_);
+  if (terminal_fd_ < 0) return;
+  start_job_control(terminal_fd_);
+  orvi::enter_raw_mode(terminal_fd_, suspend_key_on());
 }
 
 void PosixHost::restore_terminal() { orvi::restore_terminal(); }

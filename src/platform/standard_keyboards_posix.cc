@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "platform/job_control.h"
 #include "platform/signals.h"
 #include "platform/standard_keyboards.h"
 
@@ -30,13 +31,11 @@ long read_waiting(int fd, void* data, unsigned long size) {
 }  // namespace
 
 int TerminalKeyboard::read_key() {
-  unsigned char c;
-  const long n = read_waiting(fd_, &c, 1);
-  if (n == 1) return c;
+  const int key = read_terminal_key(fd_);
   // The end of a terminal's input, or a failed read (EIO once the
   // terminal has gone), is a hang-up.
-  if (n != -2) note_keyboard_hang_up();
-  return -1;
+  if (key == -1 && pending_hang_up() == 0) note_keyboard_hang_up();
+  return key;
 }
 
 bool TerminalKeyboard::key_waiting() {
