@@ -32,6 +32,7 @@ void decode_status(int raw, ProcessResult* r) {
   } else if (WIFSIGNALED(raw)) {
     r->status = -1;
     r->signal = WTERMSIG(raw);
+    r->core_dumped = WCOREDUMP(raw);
   }
 }
 
@@ -110,6 +111,13 @@ void reset_signals() {
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  // Core dumps as far as the system allows: a program that lets one be
+  // made is seen to.
+  struct rlimit core;
+  if (::getrlimit(RLIMIT_CORE, &core) == 0) {
+    core.rlim_cur = core.rlim_max;
+    ::setrlimit(RLIMIT_CORE, &core);
+  }
 }
 
 // In the child, once 0, 1 and 2 are in place.

@@ -16,14 +16,16 @@ std::string orvi_binary();
 
 /// What a finished run of a program left.
 struct ProcessResult {
-  int status = -1;      ///< exit status, or -1 when killed
-  int signal = 0;       ///< the signal that killed it, or 0
-  std::string console;  ///< everything written to its standard error
-  std::string output;   ///< everything written to its standard output
+  int status = -1;           ///< exit status, or -1 when killed
+  int signal = 0;            ///< the signal that killed it, or 0
+  bool core_dumped = false;  ///< killed with a core dump
+  std::string console;       ///< everything written to its standard error
+  std::string output;        ///< everything written to its standard output
 };
 
 /// How a piped program is started. Every child starts with the default
-/// handling of every signal and none blocked, whatever the test runner has.
+/// handling of every signal and none blocked, whatever the test runner has,
+/// and may dump core as far as the hard limit allows.
 struct PipeOptions {
   /// Standard descriptors (0, 1, 2) that are closed when the program starts.
   std::vector<int> closed_descriptors;
