@@ -3,6 +3,7 @@
 // themselves, so a document that stops telling the truth fails here.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -589,6 +590,39 @@ TEST(Documentation, FileChangedUnderTheEditIsKeptAside) {
     struct stat st {};
     EXPECT_EQ(::stat(dir.file("notes.tmp.1").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u) << change;
+  }
+}
+
+// A hang-up in the middle of an edit of several pages keeps the whole
+// edited text as NAME.hup, and each of the documents' ways takes it.
+TEST(Documentation, HangUpKeepsTheWorkAndTheDocumentsTakeIt) {
+  const std::string text = notes_of_pages();
+  const std::string edited = "A" + text;
+  std::vector<std::string> commands;
+  for (const auto* start : {"mv notes.txt.hup", "orvi notes.txt=notes.txt.hup"}) {
+    const Lines readme = block_starting(readme_blocks(), start);
+    const Lines manual = block_starting(manual_blocks(), start);
+    ASSERT_EQ(readme.size(), 1u) << start;
+    EXPECT_EQ(manual, readme) << start;
+    commands.push_back(readme[0]);
+  }
+  for (const auto& command : commands) {
+    orvi_test::TempDir dir;
+    orvi_test::write_file(dir.file("notes.txt"), text);
+    WaitingEdit edit(dir);
+    edit.session.send(orvi_test::esc("IA$$"));
+    ASSERT_TRUE(orvi_test::wait_until(
+        [&] { return ends_with(edit.session.console_so_far(), "*IA$$\n*"); }));
+    ::kill(edit.session.pid(), SIGHUP);
+    const auto r = edit.session.wait_exit();
+    EXPECT_EQ(r.signal, SIGHUP);
+    EXPECT_NE(r.console.find("[Output kept as 'notes.txt.hup']\n"), std::string::npos) << r.console;
+    EXPECT_EQ(orvi_test::read_tree(dir.path()),
+              orvi_test::FileTree({{"notes.txt", text}, {"notes.txt.hup", edited}}));
+    const auto taken = run_shell(command, dir.path(), orvi_test::esc("EX$$"));
+    EXPECT_EQ(taken.status, 0) << command;
+    EXPECT_EQ(orvi_test::read_file(dir.file("notes.txt")), edited) << command;
+    EXPECT_FALSE(orvi_test::file_exists(dir.file("notes.bak"))) << command;
   }
 }
 
