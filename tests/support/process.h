@@ -49,6 +49,12 @@ struct PipeOptions {
   /// files hold for it as for any user. Where the user cannot be changed
   /// the child exits with status kNoUnprivilegedUser.
   bool unprivileged = false;
+  /// When not empty, a directory (relative to the working directory) that
+  /// the program sees as a file system of only `small_disk_bytes`: a tmpfs
+  /// mounted there in a mount namespace of its own, gone when the program
+  /// ends. Where that cannot be made the child exits with kNoPrivateDev.
+  std::string small_disk;
+  long small_disk_bytes = 65536;
 };
 
 /// The user and group that an unprivileged program runs as.
