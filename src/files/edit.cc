@@ -169,7 +169,9 @@ void remove_refused(const Edit& edit, int fd) {
 // Creates the new output so that it appears under its name already
 // locked: else another edit starting at the same moment could find it
 // unlocked and take it for an old one. Where the file system cannot do
-// that, it is created under its name, and locked after.
+// that, it is created under its name, and locked after. Either way
+// adopt_output then takes the lock (again, on the same open file: no
+// change) and checks the name.
 int create_output(Edit& edit) {
   FileSystem& fs = edit.fs;
   const int fd = fs.create_new_locked_at(edit.directory, edit.output_entry, 0600);

@@ -144,7 +144,8 @@ class FileSystem {
   /// lock (flock) from before the name appears: made under a private name
   /// in the same directory, locked, then renamed to `name` only if that is
   /// free (EEXIST otherwise). Where the file system has no locks, it is
-  /// made unlocked. EOPNOTSUPP where the system cannot (also the default).
+  /// made unlocked. Any other failure (EOPNOTSUPP where the system cannot,
+  /// also the default) leaves nothing made.
   virtual int create_new_locked_at(int /*dir*/, const std::string& /*name*/, mode_t /*mode*/) {
     errno = EOPNOTSUPP;
     return -1;

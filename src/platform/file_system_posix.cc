@@ -224,7 +224,10 @@ class PosixFileSystem : public FileSystem {
       fd = create_new_at(dir, made, mode);
       if (fd < 0 && errno != EEXIST) return -1;
     }
-    if (fd < 0) return -1;
+    if (fd < 0) {
+      errno = EOPNOTSUPP;  // EEXIST would say the name itself is taken
+      return -1;
+    }
     const bool locked = lock(fd, LockKind::exclusive) == 0 || errno == ENOLCK || errno == ENOSYS ||
                         errno == EOPNOTSUPP;
     if (locked && rename_new_at(dir, made, name) == 0) return fd;
