@@ -166,9 +166,22 @@ void remove_refused(const Edit& edit, int fd) {
   }
 }
 
+// Creates the new output so that it appears under its name already
+// locked: else another edit starting at the same moment could find it
+// unlocked and take it for an old one. Where the file system cannot do
+// that, it is created under its name, and locked after. Either way
+// adopt_output then takes the lock (again, on the same open file: no
+// change) and checks the name.
+int create_output(Edit& edit) {
+  FileSystem& fs = edit.fs;
+  const int fd = fs.create_new_locked_at(edit.directory, edit.output_entry, 0600);
+  if (fd >= 0 || errno == EEXIST) return fd;
+  return fs.create_new_at(edit.directory, edit.output_entry, 0600);
+}
+
 int make_plain_output(Edit& edit, Console& console) {
   if (!clear_old_output(edit, console)) return -1;
-  const int fd = edit.fs.create_new_at(edit.directory, edit.output_entry, 0600);
+  const int fd = create_output(edit);
   if (fd < 0) {
     edit.reason.keep_error(errno);
     return -1;

@@ -140,6 +140,16 @@ class FileSystem {
   /// Creates a new entry for reading and writing, failing if the name
   /// exists (also as a symbolic link).
   virtual int create_new_at(int dir, const std::string& name, mode_t mode) = 0;
+  /// Creates a new entry as create_new_at does, but holding an exclusive
+  /// lock (flock) from before the name appears: made under a private name
+  /// in the same directory, locked, then renamed to `name` only if that is
+  /// free (EEXIST otherwise). Where the file system has no locks, it is
+  /// made unlocked. Any other failure (EOPNOTSUPP where the system cannot,
+  /// also the default) leaves nothing made.
+  virtual int create_new_locked_at(int /*dir*/, const std::string& /*name*/, mode_t /*mode*/) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
   /// Opens an entry for writing without waiting (O_NONBLOCK: a FIFO with no
   /// reader gives ENXIO), following links; `create` creates a missing
   /// file. Never truncates.

@@ -214,6 +214,29 @@ class PosixFileSystem : public FileSystem {
       return ::openat(dir, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     });
   }
+  int create_new_locked_at(int dir, const std::string& name, mode_t mode) override {
+    // The private name is this process's own; one left by a process that
+    // was killed is passed by.
+    std::string made;
+    int fd = -1;
+    for (int n = 0; fd < 0 && n < 100; ++n) {
+      made = "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(n);
+      fd = create_new_at(dir, made, mode);
+      if (fd < 0 && errno != EEXIST) return -1;
+    }
+    if (fd < 0) {
+      errno = EOPNOTSUPP;  // EEXIST would say the name itself is taken
+      return -1;
+    }
+    const bool locked = lock(fd, LockKind::exclusive) == 0 || errno == ENOLCK || errno == ENOSYS ||
+                        errno == EOPNOTSUPP;
+    if (locked && rename_new_at(dir, made, name) == 0) return fd;
+    const int error = errno;
+    ::unlinkat(dir, made.c_str(), 0);
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
   int open_write_at(int dir, const std::string& name, bool create) override {
     const int creating = create ? O_CREAT : 0;
     return retry([&] {

@@ -236,6 +236,30 @@ TEST(EditsAtOnce, AnEditFinishingWhileAnotherStartsIsNeverOverwritten) {
   EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
 }
 
+// An edit that starts while another is making its output, right before
+// that one's lock on it: the output it finds is held, and it is refused.
+// Were the output there unlocked, it would be taken for an old one and set
+// aside, and the first edit, its output's name taken over, refused too.
+TEST(EditsAtOnce, AnOutputBeingMadeIsNeverTakenForAnOldOne) {
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("notes.txt"), "one\n");
+  orvi_test::FaultFileSystem fs;
+  orvi_test::ProcessResult second;
+  fs.act_at("lock notes.tmp", 1, [&] {
+    second =
+        orvi_test::run_piped({orvi_test::orvi_binary(), "notes.txt"}, esc("IB$$EX$$"), dir.path());
+  });
+  std::string transcript;
+  EXPECT_EQ(orvi_test::run_program({"orvi", "notes.txt"}, "IA$$EX$$", dir.path(), &transcript, &fs),
+            0)
+      << transcript;
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.console,
+            kBanner + "?FNC, File not created 'NOTES.TMP'\n\a[In use by another edit]\n");
+  const FileTree after = {{"notes.txt", "Aone\n"}, {"notes.bak", "one\n"}};
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
+}
+
 // Many edits of one file started at once (by a shell, each a few hundred
 // microseconds after the last), each putting its own line at the front.
 // Every edit that says it finished (status 0) is in the file, each on top

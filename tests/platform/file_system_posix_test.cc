@@ -1,9 +1,11 @@
 // The real file system: how names are looked up through symbolic links,
-// and how write_all handles writes that take less than they were given.
+// how a file is made that appears only locked, and how write_all handles
+// writes that take less than they were given.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -41,6 +43,39 @@ struct LinkedDir {
   orvi::FileSystem& fs = orvi::posix_file_system();
   int fd = -1;
 };
+
+// A file made locked is there under its name already held, so that no
+// other open file can lock it, and no other name is left in the directory.
+// A name that is taken, even by a dangling link, is refused (EEXIST) and
+// left as it was.
+TEST(CreateNewLockedAt, TheNameAppearsOnlyHeldAndNothingIsReplaced) {
+  LinkedDir d;
+  ASSERT_EQ(::symlink("missing.txt", d.dir.file("dangling.txt").c_str()), 0);
+  const int fd = d.fs.create_new_locked_at(d.fd, "new.txt", 0600);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  FileStatus made;
+  ASSERT_EQ(d.fs.fd_status(fd, &made), 0);
+  EXPECT_TRUE(made.same_file(d.status("new.txt", Links::no_follow)));
+  EXPECT_EQ(made.mode & 07777, 0600u);
+  const int other = d.fs.open_read_at(d.fd, "new.txt", Links::no_follow);
+  ASSERT_GE(other, 0);
+  errno = 0;
+  EXPECT_NE(d.fs.lock(other, orvi::LockKind::shared), 0);
+  EXPECT_EQ(errno, EWOULDBLOCK);
+  d.fs.close(other);
+
+  for (const char* taken : {"target.txt", "link.txt", "dangling.txt", "new.txt"}) {
+    errno = 0;
+    EXPECT_EQ(d.fs.create_new_locked_at(d.fd, taken, 0600), -1) << taken;
+    EXPECT_EQ(errno, EEXIST) << taken;
+  }
+  d.fs.close(fd);
+  std::vector<std::string> names;
+  ASSERT_EQ(d.fs.list_directory_at(d.fd, &names), 0);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"dangling.txt", "link.txt", "new.txt", "target.txt"}));
+  EXPECT_EQ(orvi_test::read_file(d.dir.file("target.txt")), "the target\n");
+}
 
 struct OpenCase {
   const char* name;

@@ -212,6 +212,11 @@ int FaultFileSystem::create_new_at(int dir, const std::string& name, mode_t mode
   return opened(real_.create_new_at(dir, name, mode), in(dir, name));
 }
 
+int FaultFileSystem::create_new_locked_at(int dir, const std::string& name, mode_t mode) {
+  if (fails(on_path("create_new_locked_at", in(dir, name)))) return -1;
+  return opened(real_.create_new_locked_at(dir, name, mode), in(dir, name));
+}
+
 int FaultFileSystem::open_write_at(int dir, const std::string& name, bool create) {
   if (fails(on_path("open_write_at", in(dir, name)))) return -1;
   return opened(real_.open_write_at(dir, name, create), in(dir, name));

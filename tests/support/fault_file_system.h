@@ -100,6 +100,7 @@ class FaultFileSystem : public orvi::FileSystem {
   int open_read_at(int dir, const std::string& name, orvi::Links links) override;
   int open_read_write_at(int dir, const std::string& name) override;
   int create_new_at(int dir, const std::string& name, mode_t mode) override;
+  int create_new_locked_at(int dir, const std::string& name, mode_t mode) override;
   int open_write_at(int dir, const std::string& name, bool create) override;
   int status_at(int dir, const std::string& name, orvi::FileStatus* status,
                 orvi::Links links) override;
