@@ -174,6 +174,10 @@ void Console::page_moved(long long bytes_taken, long long input_size) {
   if (terminal_.foreground_columns() < PROGRESS_COLUMNS) return;
   char line[16];
   const int length = std::snprintf(line, sizeof line, "\r[%3d%%]", static_cast<int>(percent));
+  // Told before it goes out, at the start of a line: an erase too many
+  // erases nothing there.
+  flush();
+  terminal_.progress_line_shown(true);
   // Collected as it is: the line is not output that would erase it.
   collect(line, static_cast<std::size_t>(length));
   flush();
@@ -189,10 +193,15 @@ void Console::end_command() {
   progress_drawn_ = false;
 }
 
+// The erase goes out at once, on its own: until it has, a signal that ends
+// the program erases the line itself, and nothing else is out yet that it
+// could erase.
 void Console::erase_progress() {
   progress_shown_ = false;
   progress_percent_ = -1;
   collect(PROGRESS_ERASE, sizeof PROGRESS_ERASE - 1);
+  flush();
+  terminal_.progress_line_shown(false);
 }
 
 void Console::flush() {

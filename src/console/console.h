@@ -87,7 +87,8 @@ class Console {
   /// of 8 columns or more whose foreground the editor has, and the last
   /// character shown ended a line, the line "[ 37%]" shows the share read
   /// (at most 99 %), updated at most four times a second. It is erased
-  /// before anything else is printed.
+  /// before anything else is printed. The terminal is told while the line
+  /// may be on the screen.
   void page_moved(long long bytes_taken, long long input_size);
   /// A command has ended: its progress line is erased, and the next
   /// command's pages are timed from its first.

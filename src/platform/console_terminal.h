@@ -15,6 +15,9 @@ class ConsoleTerminal {
   /// the foreground); 0 when the console is no terminal, the editor is in
   /// the background, or the width is not known.
   virtual int foreground_columns() = 0;
+  /// The progress line is on the screen from now on, or is no longer: a
+  /// signal that ends the program erases a line still shown.
+  virtual void progress_line_shown(bool /*shown*/) {}
 };
 
 /// The console on descriptor fd, and the system's monotonic clock.
@@ -23,6 +26,7 @@ class PosixConsoleTerminal : public ConsoleTerminal {
   explicit PosixConsoleTerminal(int fd) : fd_(fd) {}
   long long now_ms() override;
   int foreground_columns() override;
+  void progress_line_shown(bool shown) override;
 
  private:
   int fd_;

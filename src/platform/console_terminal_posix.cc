@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/console_terminal.h"
+#include "platform/signals.h"
 
 namespace orvi {
 
@@ -31,6 +32,8 @@ int PosixConsoleTerminal::foreground_columns() {
   if (foreground >= 0 && foreground != ::getpgrp()) return 0;
   return size.ws_col;
 }
+
+void PosixConsoleTerminal::progress_line_shown(bool shown) { note_progress_line(shown ? fd_ : -1); }
 
 ConsoleTerminal& no_console_terminal() {
   static NoConsoleTerminal none;

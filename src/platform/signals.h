@@ -69,6 +69,12 @@ void begin_keeping_work();
 /// status 1.
 [[noreturn]] void end_by_hang_up();
 
+/// Tells the handlers that the progress line is shown on the terminal open
+/// as fd, or, with -1, that it is not: a signal that ends the program, a
+/// fault's too, and the end after a hang-up first erase a line still shown
+/// (while the editor is that terminal's foreground). Safe at any moment.
+void note_progress_line(int fd);
+
 /// Tells the handlers which script to set back, and to where, when a
 /// signal ends the program: the offset right after the last key taken from
 /// the regular file open as fd. Safe at any moment.

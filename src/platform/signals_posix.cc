@@ -41,6 +41,8 @@ struct SignalCleanUp {
   // The work is being kept: a signal now ends the program, deleting
   // nothing.
   std::atomic<bool> keeping_work{false};
+  // The terminal that shows the progress line now, or -1.
+  std::atomic<int> progress_fd{-1};
 };
 static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
 static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler");
@@ -151,6 +153,18 @@ void delete_output() {
   ::unlinkat(out.directory, out.output_name, 0);
 }
 
+// A progress line still shown is erased before the program ends, so that
+// nothing that follows lands on its line. Not in the background: the line
+// is no longer where the terminal's cursor is.
+void erase_progress_line() {
+  const int fd = clean_up.progress_fd.exchange(-1, std::memory_order_relaxed);
+  if (fd < 0 || !in_foreground(fd)) return;
+  static const char ERASE[] = "\r      \r";
+  if (::write(fd, ERASE, sizeof ERASE - 1) < 0) {
+    // The terminal is gone: no line shows.
+  }
+}
+
 // A script read in blocks goes on right after the last key taken.
 void give_back_script() {
   const long long offset = clean_up.script_offset.load(std::memory_order_relaxed);
@@ -163,8 +177,8 @@ void give_back_script() {
 // signal abandons the edit (while the work is being kept, it stops that
 // and deletes nothing) and ends the program by the signal; the interrupt
 // key at a terminal ends it with status 0. Only async-signal-safe calls:
-// tcsetattr, fstatat, unlinkat, lseek, sigaction, sigprocmask,
-// raise, _exit.
+// write, tcgetpgrp, getpgrp, tcsetattr, fstatat, unlinkat, lseek,
+// sigaction, sigprocmask, raise, _exit.
 extern "C" void on_interrupt(int signal) {
   const bool keeping = clean_up.keeping_work.load(std::memory_order_relaxed);
   if (is_hang_up(signal) && !keeping) {
@@ -172,6 +186,7 @@ extern "C" void on_interrupt(int signal) {
     clean_up.hang_up.compare_exchange_strong(none, signal);
     return;
   }
+  erase_progress_line();
   restore_terminal();
   delete_output();
   give_back_script();
@@ -179,11 +194,12 @@ extern "C" void on_interrupt(int signal) {
   die_by(signal);
 }
 
-// A fault: the terminal is restored and the script's keys given back, and
-// the program ends by the signal. It runs on a stack of its own, so that a
-// stack overflow gets here too. The handler was reset to the default
-// action on entry (SA_RESETHAND).
+// A fault: a progress line shown is erased, the terminal restored and the
+// script's keys given back, and the program ends by the signal. It runs on
+// a stack of its own, so that a stack overflow gets here too. The handler
+// was reset to the default action on entry (SA_RESETHAND).
 extern "C" void on_fault(int signal) {
+  erase_progress_line();
   restore_terminal();
   give_back_script();
   die_by(signal);
@@ -266,6 +282,7 @@ void begin_keeping_work() {
 }
 
 void end_by_hang_up() {
+  erase_progress_line();
   restore_terminal();
   give_back_script();
   const int signal = pending_hang_up() != 0 ? pending_hang_up() : SIGHUP;
@@ -273,6 +290,8 @@ void end_by_hang_up() {
   hold_interrupt_signals();
   die_by(signal);
 }
+
+void note_progress_line(int fd) { clean_up.progress_fd.store(fd, std::memory_order_relaxed); }
 
 void note_script_position(int fd, long long offset) {
   // The offset first: a handler never sets the script to an offset that

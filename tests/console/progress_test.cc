@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/console.h"
 #include "support/captured_output.h"
@@ -17,8 +19,12 @@ class SetTerminal : public orvi::ConsoleTerminal {
  public:
   long long now_ms() override { return now; }
   int foreground_columns() override { return columns; }
+  // Each telling, with what the console had put out by then.
+  void progress_line_shown(bool shown) override { told.emplace_back(shown, sink->text); }
   long long now = 0;
   int columns = 80;
+  const orvi_test::CapturedOutput* sink = nullptr;
+  std::vector<std::pair<bool, std::string>> told;
 };
 
 const std::string kErase = "\r      \r";
@@ -28,6 +34,8 @@ struct Progress : testing::Test {
   orvi_test::CapturedOutput sink;
   SetTerminal terminal;
   orvi::Console console{keys, sink, terminal};
+
+  Progress() { terminal.sink = &sink; }
 
   // A page moves at `ms` with `percent` of a 1000-byte input read; returns
   // what the console showed since the last call.
@@ -79,6 +87,24 @@ TEST_F(Progress, IsErasedBeforeOtherOutputAndDueAgainOnlyAQuarterSecondLater) {
   EXPECT_EQ(shown(), kErase);
   console.end_command();
   EXPECT_EQ(shown(), "");
+}
+
+// A signal that ends the program erases the line while the terminal was
+// told it may show: from before the line goes out until its erase is out,
+// and the text after the erase only after that.
+TEST_F(Progress, TellsTheTerminalWhileTheLineMayShow) {
+  page_at(0, 0);
+  EXPECT_EQ(page_at(1100, 10), "\r[ 10%]");
+  console.print("[Page]\n");
+  EXPECT_EQ(page_at(1400, 20), kErase + "[Page]\n\r[ 20%]");
+  console.end_command();
+  EXPECT_EQ(shown(), kErase);
+  const std::vector<std::pair<bool, std::string>> told = {
+      {true, ""},
+      {false, "\r[ 10%]" + kErase},
+      {true, "\r[ 10%]" + kErase + "[Page]\n"},
+      {false, "\r[ 10%]" + kErase + "[Page]\n\r[ 20%]" + kErase}};
+  EXPECT_EQ(terminal.told, told);
 }
 
 TEST_F(Progress, WaitsForTheStartOfALine) {

@@ -1,9 +1,13 @@
 // The terminal's habits under a pseudo-terminal: function keys pressed
-// while a command string is typed, and the progress line of long work.
+// while a command string is typed, and the progress line of long work,
+// also when a signal ends it.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -110,13 +114,15 @@ std::string pages_of_lines(int pages) {
 }
 
 // The program's command line with the stepping clock in front of the
-// system's, 300 ms on at each reading.
-std::vector<std::string> with_stepping_clock(const std::string& file) {
+// system's, 300 ms on at each reading; when `wait_at` is given, its
+// reading of that number first waits for a signal.
+std::vector<std::string> with_stepping_clock(const std::string& file, int wait_at = 0) {
   const char* asan = std::getenv("ASAN_OPTIONS");
   return {
       "/usr/bin/env",
       std::string("LD_PRELOAD=") + ORVI_STEPPING_CLOCK,
       "ORVI_TEST_CLOCK_STEP_MS=300",
+      "ORVI_TEST_CLOCK_WAIT_AT=" + std::to_string(wait_at),
       std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":verify_asan_link_order=0",
       orvi_test::orvi_binary(),
       file};
@@ -188,5 +194,70 @@ TEST(Progress, ShowsOnTheTerminalAndIsErased) {
   }
   EXPECT_EQ(without_progress, expected);
 }
+
+// A signal that ends the program during long work.
+struct EndingCase {
+  const char* name;
+  int signal;
+  bool output_moved;  // the output is renamed away first: no work is kept
+  int status;         // for a program that exits; -1 when the signal ends it
+  std::string after;  // what shows after the erase
+  const char* whole;  // a file beside the input that holds the whole text
+};
+
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgressAtAnEnd : public testing::TestWithParam<EndingCase> {};
+
+// The line "[ nn%]" shows when a signal ends the edit in the middle of an
+// N: the line is erased first, so that what follows (the hang-up's message,
+// the shell's prompt) starts a line of its own. Nothing else is left.
+TEST_P(ProgressAtAnEnd, IsErasedFirst) {
+  const EndingCase& c = GetParam();
+  const std::string text = pages_of_lines(20);
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("lines.txt"), text);
+  // The clock is read a few times at the start, then at each page: N shows
+  // the line from its fifth page on, and the twelfth reading, past that,
+  // waits.
+  PtySession pty(with_stepping_clock("lines.txt", 12), dir.path());
+  ASSERT_TRUE(pty.wait_for(kShownBanner + "*"));
+  ASSERT_TRUE(pty.wait_until_awaiting_key());
+  pty.send("Nzzz\x1b\x1b");
+  ASSERT_TRUE(pty.wait_for("%]"));
+  ASSERT_TRUE(orvi_test::wait_until_blocked(pty.pid(), SYS_rt_sigsuspend, -1));
+  if (c.output_moved) {
+    ASSERT_EQ(::rename(dir.file("lines.tmp").c_str(), dir.file("moved.tmp").c_str()), 0);
+  }
+  pty.send_signal(c.signal);
+  const auto r = pty.wait_exit();
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.signal, c.status == -1 ? c.signal : 0);
+  EXPECT_FALSE(r.core_dumped);
+
+  const std::string echo = kShownBanner + "*Nzzz$$\r\n";
+  ASSERT_EQ(r.console.compare(0, echo.size(), echo), 0) << r.console;
+  const std::string erase = "\r      \r";
+  const std::size_t erased = r.console.rfind(erase);
+  ASSERT_NE(erased, std::string::npos) << r.console;
+  EXPECT_TRUE(std::regex_match(r.console.substr(echo.size(), erased - echo.size()),
+                               std::regex("(\r\\[[ 0-9]{2}[0-9]%\\])+")))
+      << r.console;
+  EXPECT_EQ(r.console.substr(erased + erase.size()), c.after);
+  EXPECT_EQ(orvi_test::read_file(dir.file("lines.txt")), text);
+  if (c.whole != nullptr) {
+    EXPECT_EQ(orvi_test::read_file(dir.file(c.whole)), text);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, ProgressAtAnEnd,
+    testing::Values(EndingCase{"InterruptKey", SIGINT, false, 0, "", nullptr},
+                    EndingCase{"Quit", SIGQUIT, false, -1, "", nullptr},
+                    EndingCase{"Fault", SIGSEGV, false, -1, "", nullptr},
+                    EndingCase{"HangUpKeepsTheWork", SIGTERM, false, -1,
+                               "[Output kept as 'lines.txt.hup']\r\n", "lines.txt.hup"},
+                    EndingCase{"HangUpKeepsNothing", SIGHUP, true, -1, "", "moved.tmp"}),
+    orvi_test::CaseName());
 
 }  // namespace
