@@ -5,6 +5,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "platform/terminal.h"
 #include "support/terminal.h"
 
@@ -36,11 +38,11 @@ TEST(RawMode, EnterTyped13ArrivesAs13) {
   CookedTerminal t;
   ASSERT_TRUE(orvi::enter_raw_mode(t.slave));
   ASSERT_EQ(::write(t.master, "a\r", 2), 2);
-  char got[2] = {};
-  ASSERT_EQ(::read(t.slave, got, 2), 2);
+  std::string got;
+  char c;
+  while (got.size() < 2 && ::read(t.slave, &c, 1) == 1) got += c;
   orvi::restore_terminal();
-  EXPECT_EQ(got[0], 'a');
-  EXPECT_EQ(got[1], '\r');
+  EXPECT_EQ(got, "a\r");
 }
 
 TEST(RawMode, RestoreBringsBackTheSettingsFoundOnce) {
