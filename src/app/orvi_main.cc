@@ -21,11 +21,12 @@ int start_error(Console& console, const std::string& message) {
   return EXIT_START_FAILED;
 }
 
-int start_failed(Console& console, OpenResult result, const ShownNames& names) {
-  if (result == OpenResult::input_not_found) {
-    return start_error(console, quote(FILE_NOT_FOUND, names.input_name));
-  }
-  return start_error(console, quote(FILE_NOT_CREATED, names.output_name));
+// The refusal's message, then the line that tells why.
+int start_failed(Console& console, OpenResult result, const Edit& edit) {
+  const std::string message = result == OpenResult::input_not_found
+                                  ? quote(FILE_NOT_FOUND, edit.names.input_name)
+                                  : quote(FILE_NOT_CREATED, edit.names.output_name);
+  return start_error(console, message + edit.reason.line());
 }
 
 // What a signal that abandons the edit deletes: a copy of the output's
@@ -47,14 +48,14 @@ int run_edit(Edit& edit, Host& host, Editor& editor) {
   // with the banner out and the signals free.
   console.flush();
   OpenResult opened = open_input(edit);
-  if (opened != OpenResult::opened) return start_failed(console, opened, edit.names);
+  if (opened != OpenResult::opened) return start_failed(console, opened, edit);
   {
     // The signals are held while the output is made, so that the handler
     // is in place from the moment the output exists and never deletes a
     // file that was not made for this edit.
     const SignalsHeld held(host);
     opened = open_output(edit, console);
-    if (opened != OpenResult::opened) return start_failed(console, opened, edit.names);
+    if (opened != OpenResult::opened) return start_failed(console, opened, edit);
     host.abandon_on_signal(output_to_delete(edit));
   }
 

@@ -5,11 +5,11 @@
 namespace orvi {
 
 std::string quote(const QuotedMessage& message, const std::string& text) {
-  return message.before + text + message.after;
+  return message.before + quoted_form(text) + message.after;
 }
 
 std::string quote_typed(const QuotedMessage& message, const std::string& typed) {
-  return quote(message, quoted_form(typed));
+  return quote(message, typed);
 }
 
 }  // namespace orvi

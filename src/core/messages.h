@@ -13,12 +13,14 @@ struct QuotedMessage {
   const char* after;
 };
 
-/// The message with `text` quoted in it, byte for byte (NULs included).
+/// The message with `text` quoted in it as the console shows typed
+/// characters from a fresh start: control characters in caret form, ESC as
+/// "$", well-formed UTF-8 as it is, any other byte by its low seven bits.
+/// Typed characters, file names and arguments alike: whatever bytes a name
+/// holds, no control byte or escape sequence of it reaches the terminal.
 std::string quote(const QuotedMessage& message, const std::string& text);
 
-/// The message with typed characters quoted in it as the console shows
-/// them (control characters in caret form, UTF-8 as text), so that no raw
-/// control byte reaches the terminal.
+/// Typed characters quoted in a message: the same as quote.
 std::string quote_typed(const QuotedMessage& message, const std::string& typed);
 
 // Start-up.
@@ -34,7 +36,7 @@ inline constexpr char PAGE_WRITTEN[] = "[Page]\n";
 inline constexpr char END_OF_FILE_WRITTEN[] = "[Eof]\n";
 
 // The start and the finish: an output set aside rather than removed or
-// renamed over (the name as it is on disk).
+// renamed over (the name as it is on disk, in its visible form).
 inline constexpr QuotedMessage OLD_OUTPUT_KEPT = {"[Old output kept as '", "']\n"};
 inline constexpr QuotedMessage OUTPUT_KEPT = {"[Output kept as '", "']\n"};
 

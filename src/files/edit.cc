@@ -1,5 +1,7 @@
 #include "files/edit.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "core/messages.h"
@@ -8,13 +10,42 @@ namespace orvi {
 
 namespace {
 
+// True when the entry, looked up as `links` tells, is still `file`; else
+// keeps why not: the system's reason when it cannot be looked up, and when
+// it is gone or another file, that another edit changed it meanwhile.
+bool still_names(FileSystem& fs, int dir, const std::string& name, const FileStatus& file,
+                 Links links, Reason& reason) {
+  FileStatus st;
+  if (fs.status_at(dir, name, &st, links) == 0) {
+    if (st.same_file(file)) return true;
+  } else if (errno != ENOENT) {
+    reason.keep_error(errno);
+    return false;
+  }
+  reason.keep(IN_USE_BY_ANOTHER_EDIT);
+  return false;
+}
+
+// Keeps why a lock was not had: another edit holds one in the way, or
+// the system's own reason.
+void keep_lock_refusal(Reason& reason) {
+  if (errno == EWOULDBLOCK || errno == EAGAIN) {
+    reason.keep(IN_USE_BY_ANOTHER_EDIT);
+  } else {
+    reason.keep_error(errno);
+  }
+}
+
 // True when the entry, followed, is the input file itself, and also when
-// that cannot be told: the name is then left alone.
-bool may_lead_to_input(const Edit& edit, const std::string& entry) {
+// that cannot be told: the name is then left alone, and the reason kept.
+bool may_lead_to_input(Edit& edit, const std::string& entry) {
   FileStatus st;
   if (edit.fs.status_at(edit.directory, entry, &st, Links::follow) != 0) {
-    return errno != ENOENT && errno != ELOOP;
+    if (errno == ENOENT || errno == ELOOP) return false;
+    edit.reason.keep_error(errno);
+    return true;
   }
+  if (st.same_file(edit.input_status)) edit.reason.keep(OUTPUT_IS_THE_INPUT);
   return st.same_file(edit.input_status);
 }
 
@@ -22,14 +53,24 @@ bool may_lead_to_input(const Edit& edit, const std::string& entry) {
 // (as `links` looks it up) is still the file opened.
 bool adopt_output(Edit& edit, int fd, Links links) {
   FileSystem& fs = edit.fs;
-  if (fs.fd_status(fd, &edit.output_status) != 0) return false;
+  if (fs.fd_status(fd, &edit.output_status) != 0) {
+    edit.reason.keep_error(errno);
+    return false;
+  }
   if (edit.output_status.is_regular()) {
-    if (!take_lock(fs, fd, LockKind::exclusive)) return false;
-    if (!names_file(fs, edit.directory, edit.output_entry, edit.output_status, links)) {
+    if (!take_lock(fs, fd, LockKind::exclusive)) {
+      keep_lock_refusal(edit.reason);
+      return false;
+    }
+    // Another edit starting at the same moment may have put its own file
+    // there.
+    if (!still_names(fs, edit.directory, edit.output_entry, edit.output_status, links,
+                     edit.reason)) {
       return false;
     }
   }
   edit.output_held = fs.duplicate(fd);
+  if (edit.output_held < 0) edit.reason.keep_error(errno);
   return edit.output_held >= 0;
 }
 
@@ -38,13 +79,16 @@ bool adopt_output(Edit& edit, int fd, Links links) {
 // put its new output under the name between the last check and the rename:
 // that one gets its name back.
 bool set_aside(FileSystem& fs, int dir, const std::string& name, const FileStatus& file,
-               std::string* aside) {
+               std::string* aside, Reason& reason) {
   for (unsigned long n = 1;; ++n) {
     *aside = name + "." + std::to_string(n);
     if (fs.rename_new_at(dir, name, *aside) == 0) break;
-    if (errno != EEXIST) return false;
+    if (errno != EEXIST) {
+      reason.keep_error(errno);
+      return false;
+    }
   }
-  if (names_file(fs, dir, *aside, file, Links::no_follow)) return true;
+  if (still_names(fs, dir, *aside, file, Links::no_follow, reason)) return true;
   fs.rename_new_at(dir, *aside, name);
   return false;
 }
@@ -56,27 +100,54 @@ bool set_aside(FileSystem& fs, int dir, const std::string& name, const FileStatu
 // killed: while its lock is held it is renamed aside to the first free
 // NAME.1, NAME.2, ... A directory is never removed; a link, FIFO or other
 // node is.
-bool clear_old_output(const Edit& edit, Console& console) {
+bool clear_old_output(Edit& edit, Console& console) {
   FileSystem& fs = edit.fs;
+  Reason& reason = edit.reason;
   const int dir = edit.directory;
   const std::string& name = edit.output_entry;
-  if (name == edit.input_entry) return false;
+  if (name == edit.input_entry) {
+    reason.keep(OUTPUT_IS_THE_INPUT);
+    return false;
+  }
   FileStatus st;
-  if (fs.status_at(dir, name, &st, Links::no_follow) != 0) return errno == ENOENT;
-  if (st.is_directory() || st.same_file(edit.input_status)) return false;
+  if (fs.status_at(dir, name, &st, Links::no_follow) != 0) {
+    if (errno == ENOENT) return true;
+    reason.keep_error(errno);
+    return false;
+  }
+  if (st.is_directory()) {
+    reason.keep_error(EISDIR);
+    return false;
+  }
+  if (st.same_file(edit.input_status)) {
+    reason.keep(OUTPUT_IS_THE_INPUT);
+    return false;
+  }
   if (!st.is_regular()) {
     if (may_lead_to_input(edit, name)) return false;
-    return fs.remove_at(dir, name) == 0 || errno == ENOENT;
+    if (fs.remove_at(dir, name) == 0 || errno == ENOENT) return true;
+    reason.keep_error(errno);
+    return false;
   }
 
   const int probe = fs.open_read_at(dir, name, Links::no_follow);
-  if (probe < 0) return false;  // cannot be tested: counts as held
+  if (probe < 0) {  // cannot be tested: counts as held
+    reason.keep_error(errno);
+    return false;
+  }
   FileStatus opened;
-  bool kept = fs.fd_status(probe, &opened) == 0 && opened.same_file(st) &&
-              take_lock(fs, probe, LockKind::shared) &&
-              names_file(fs, dir, name, opened, Links::no_follow);
+  bool kept = false;
+  if (fs.fd_status(probe, &opened) != 0) {
+    reason.keep_error(errno);
+  } else if (!opened.same_file(st)) {
+    reason.keep(IN_USE_BY_ANOTHER_EDIT);
+  } else if (!take_lock(fs, probe, LockKind::shared)) {
+    keep_lock_refusal(reason);
+  } else {
+    kept = still_names(fs, dir, name, opened, Links::no_follow, reason);
+  }
   std::string aside;
-  kept = kept && set_aside(fs, dir, name, opened, &aside);
+  kept = kept && set_aside(fs, dir, name, opened, &aside, reason);
   if (kept) {
     const std::string line = quote(OLD_OUTPUT_KEPT, directory_of(edit.output_path) + aside);
     console.print(line.data(), line.size());
@@ -98,7 +169,10 @@ void remove_refused(const Edit& edit, int fd) {
 int make_plain_output(Edit& edit, Console& console) {
   if (!clear_old_output(edit, console)) return -1;
   const int fd = edit.fs.create_new_at(edit.directory, edit.output_entry, 0600);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    edit.reason.keep_error(errno);
+    return -1;
+  }
   if (adopt_output(edit, fd, Links::no_follow)) return fd;
   remove_refused(edit, fd);
   edit.fs.close(fd);
@@ -110,14 +184,39 @@ int make_plain_output(Edit& edit, Console& console) {
 int open_named_output(Edit& edit) {
   FileSystem& fs = edit.fs;
   FileStatus st;
+  Reason& reason = edit.reason;
   const bool exists = fs.status_at(edit.directory, edit.output_entry, &st, Links::follow) == 0;
-  if (!exists && errno != ENOENT) return -1;
-  if (exists && (st.same_file(edit.input_status) || st.is_directory())) return -1;
+  if (!exists && errno != ENOENT) {
+    reason.keep_error(errno);
+    return -1;
+  }
+  if (exists && st.same_file(edit.input_status)) {
+    reason.keep(OUTPUT_IS_THE_INPUT);
+    return -1;
+  }
+  if (exists && st.is_directory()) {
+    reason.keep_error(EISDIR);
+    return -1;
+  }
   const int fd = fs.open_write_at(edit.directory, edit.output_entry, !exists);
-  if (fd < 0) return -1;
-  const bool ok = adopt_output(edit, fd, Links::follow) &&
-                  !edit.output_status.same_file(edit.input_status) && fs.set_blocking(fd) == 0 &&
-                  (!edit.output_status.is_regular() || fs.truncate(fd) == 0);
+  if (fd < 0) {
+    if (errno == ENXIO && exists && S_ISFIFO(st.mode)) {
+      reason.keep(FIFO_WITH_NO_READER);
+    } else {
+      reason.keep_error(errno);
+    }
+    return -1;
+  }
+  bool ok = adopt_output(edit, fd, Links::follow);
+  if (ok && edit.output_status.same_file(edit.input_status)) {
+    reason.keep(OUTPUT_IS_THE_INPUT);
+    ok = false;
+  }
+  if (ok &&
+      (fs.set_blocking(fd) != 0 || (edit.output_status.is_regular() && fs.truncate(fd) != 0))) {
+    reason.keep_error(errno);
+    ok = false;
+  }
   if (ok) return fd;
   if (!exists) remove_refused(edit, fd);
   fs.close(fd);
@@ -127,35 +226,55 @@ int open_named_output(Edit& edit) {
 }
 
 // Splits a path into its directory, opened, and its last component.
+// A path with no last component ("" or one ending in "/") names no file
+// that can be made: a directory, or nothing.
 bool open_parent(Edit& edit, const std::string& path, std::string* entry) {
   const std::string dir = directory_of(path);
   *entry = path.substr(dir.size());
-  if (entry->empty()) return false;
   edit.directory = edit.fs.open_directory(dir);
-  return edit.directory >= 0;
+  if (edit.directory < 0) {
+    edit.reason.keep_error(errno);
+    return false;
+  }
+  if (entry->empty()) edit.reason.keep_error(path.empty() ? ENOENT : EISDIR);
+  return !entry->empty();
 }
 
 int open_plain_input(Edit& edit) {
   FileSystem& fs = edit.fs;
   if (!open_parent(edit, edit.input_path, &edit.input_entry)) return -1;
   const int fd = fs.open_read_at(edit.directory, edit.input_entry, Links::follow);
-  if (fd < 0) return -1;
-  if (fs.fd_status(fd, &edit.input_status) != 0 || !edit.input_status.is_regular()) {
-    fs.close(fd);
+  if (fd < 0) {
+    edit.reason.keep_error(errno);
     return -1;
   }
-  return fd;
+  if (fs.fd_status(fd, &edit.input_status) != 0) {
+    edit.reason.keep_error(errno);
+  } else if (!edit.input_status.is_regular()) {
+    edit.reason.keep(NOT_A_REGULAR_FILE);
+  } else {
+    return fd;
+  }
+  fs.close(fd);
+  return -1;
 }
 
 int open_named_input(Edit& edit) {
   FileSystem& fs = edit.fs;
   const int fd = fs.open_read(edit.input_path);
-  if (fd < 0) return -1;
-  if (fs.fd_status(fd, &edit.input_status) != 0 || edit.input_status.is_directory()) {
-    fs.close(fd);
+  if (fd < 0) {
+    edit.reason.keep_error(errno);
     return -1;
   }
-  return fd;
+  if (fs.fd_status(fd, &edit.input_status) != 0) {
+    edit.reason.keep_error(errno);
+  } else if (edit.input_status.is_directory()) {
+    edit.reason.keep_error(EISDIR);
+  } else {
+    return fd;
+  }
+  fs.close(fd);
+  return -1;
 }
 
 }  // namespace
@@ -177,7 +296,7 @@ OpenResult open_input(Edit& edit) {
   const ShownNames& names = edit.names;
   if (names.output_given) edit.output_path = names.output_text;
   const InputKinds kinds = names.output_given ? InputKinds::readable : InputKinds::regular;
-  if (!find_input(fs, names.input_text, names.input_name, kinds, &edit.input_path)) {
+  if (!find_input(fs, names.input_text, names.input_name, kinds, &edit.input_path, &edit.reason)) {
     return OpenResult::input_not_found;
   }
   const int in = names.output_given ? open_named_input(edit) : open_plain_input(edit);
@@ -187,9 +306,12 @@ OpenResult open_input(Edit& edit) {
   if (!edit.input_status.is_regular()) return OpenResult::opened;
   // Another edit may be about to replace this file: its output lock is
   // exclusive. After the lock, the plain form's name must still be it.
-  if (!take_lock(fs, in, LockKind::shared)) return OpenResult::output_not_created;
-  if (!names.output_given &&
-      !names_file(fs, edit.directory, edit.input_entry, edit.input_status, Links::follow)) {
+  if (!take_lock(fs, in, LockKind::shared)) {
+    keep_lock_refusal(edit.reason);
+    return OpenResult::output_not_created;
+  }
+  if (!names.output_given && !still_names(fs, edit.directory, edit.input_entry, edit.input_status,
+                                          Links::follow, edit.reason)) {
     return OpenResult::output_not_created;
   }
   return OpenResult::opened;

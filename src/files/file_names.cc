@@ -1,5 +1,6 @@
 #include "files/file_names.h"
 
+#include <cerrno>
 #include <vector>
 
 #include "core/limits.h"
@@ -10,16 +11,45 @@ namespace {
 
 char small(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-bool exists_as(FileSystem& fs, const std::string& path, InputKinds kinds) {
+// True when the path is an input of the kinds counted; else *why keeps
+// the reason, unless it holds one already.
+bool exists_as(FileSystem& fs, const std::string& path, InputKinds kinds, Reason* why) {
   FileStatus st;
-  if (path.empty() || fs.status(path, &st) != 0) return false;
-  return kinds == InputKinds::regular ? st.is_regular() : !st.is_directory();
+  if (path.empty() || fs.status(path, &st) != 0) {
+    why->keep_error(path.empty() ? ENOENT : errno);
+    return false;
+  }
+  if (st.is_directory()) {
+    why->keep_error(EISDIR);
+    return false;
+  }
+  if (kinds == InputKinds::regular && !st.is_regular()) {
+    why->keep(NOT_A_REGULAR_FILE);
+    return false;
+  }
+  return true;
+}
+
+// True when the plain-form name may be meant as a new file: its directory
+// exists, no entry of its name is there (not even a dangling link), and
+// it shows on a terminal as it is, so that a command quoting it can be
+// copied.
+bool may_be_new_file(FileSystem& fs, const std::string& typed) {
+  const std::string dir = directory_of(typed);
+  const std::string last = typed.substr(dir.size());
+  if (last.empty() || last == "." || last == ".." || !prints_as_it_is(typed)) return false;
+  const int d = fs.open_directory(dir);
+  if (d < 0) return false;
+  FileStatus st;
+  const bool absent = fs.status_at(d, last, &st, Links::no_follow) != 0 && errno == ENOENT;
+  fs.close(d);
+  return absent;
 }
 
 // Adds to *matches every existing file in the directory of `path` whose
 // name matches its last component ignoring case.
 void add_matches(FileSystem& fs, const std::string& path, InputKinds kinds,
-                 std::vector<std::string>* matches) {
+                 std::vector<std::string>* matches, Reason* why) {
   const std::string dir = directory_of(path);
   const std::string last = path.substr(dir.size());
   if (last.empty()) return;
@@ -28,7 +58,7 @@ void add_matches(FileSystem& fs, const std::string& path, InputKinds kinds,
   for (const std::string& name : names) {
     if (!same_ignoring_case(name, last)) continue;
     const std::string candidate = dir + name;
-    if (!exists_as(fs, candidate, kinds)) continue;
+    if (!exists_as(fs, candidate, kinds, why)) continue;
     bool seen = false;
     for (const std::string& m : *matches) seen = seen || m == candidate;
     if (!seen) matches->push_back(candidate);
@@ -84,7 +114,7 @@ bool same_ignoring_case(const std::string& a, const std::string& b) {
 }
 
 bool find_input(FileSystem& fs, const std::string& typed, const std::string& input_name,
-                InputKinds kinds, std::string* found) {
+                InputKinds kinds, std::string* found, Reason* why) {
   // The shown name is a prefix of the typed text in capitals (with a dot
   // added when it had none), so its directory part can be given back the
   // user's own spelling.
@@ -95,15 +125,22 @@ bool find_input(FileSystem& fs, const std::string& typed, const std::string& inp
   if (!shown.empty() && shown.back() == '.')
     candidates.push_back(shown.substr(0, shown.size() - 1));
 
+  // The reason told is that of the name as typed, the first one tried.
+  Reason first;
   for (const std::string& c : candidates) {
-    if (exists_as(fs, c, kinds)) {
+    if (exists_as(fs, c, kinds, &first)) {
       *found = c;
       return true;
     }
   }
   std::vector<std::string> matches;
-  for (const std::string& c : candidates) add_matches(fs, c, kinds, &matches);
-  if (matches.size() != 1) return false;
+  for (const std::string& c : candidates) add_matches(fs, c, kinds, &matches, &first);
+  if (matches.size() != 1) {
+    const bool new_file = kinds == InputKinds::regular && first.text() == system_reason(ENOENT) &&
+                          may_be_new_file(fs, typed);
+    why->keep(new_file ? new_file_reason(typed) : first.text());
+    return false;
+  }
   *found = matches[0];
   return true;
 }

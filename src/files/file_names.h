@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/reasons.h"
 #include "platform/file_system.h"
 
 namespace orvi {
@@ -35,9 +36,12 @@ enum class InputKinds { regular, readable };
 /// name as typed; the shown input name with the directory part as typed;
 /// that name without a final "."; and the one file in the directory whose
 /// name matches the last component of any of those, ignoring the case of
-/// the letters (none when two or more match).
+/// the letters (none when two or more match). When none is found, *why
+/// keeps why the name as typed is not an input: the system's reason, "Is a
+/// directory", "Not a regular file", or for a plain-form name that is
+/// nowhere in a directory that exists, the way to start it as a new file.
 bool find_input(FileSystem& fs, const std::string& typed, const std::string& input_name,
-                InputKinds kinds, std::string* found);
+                InputKinds kinds, std::string* found, Reason* why);
 
 /// The name beside `path` with the given extension ("TMP" or "BAK"): the
 /// path up to the last "." of its last component (a leading "." does not

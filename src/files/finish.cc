@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "core/messages.h"
+#include "files/file_attributes.h"
 #include "files/file_names.h"
 
 namespace orvi {
@@ -12,9 +13,11 @@ namespace {
 constexpr mode_t PERMISSION_BITS = 0777;
 
 // Copies all of `from` (read from its start, whatever its position) into
-// a new entry `to` of `dir` and syncs it; on any failure nothing is left
+// a new entry `to` of `dir` and syncs it, with `from`'s access control list
+// and attributes when `with_attributes`; on any failure nothing is left
 // under `to`. Returns false when `to` cannot be created or filled.
-bool copy_into_new(FileSystem& fs, int from, int dir, const std::string& to, mode_t mode) {
+bool copy_into_new(FileSystem& fs, int from, int dir, const std::string& to, mode_t mode,
+                   bool with_attributes) {
   const int fd = fs.create_new_at(dir, to, 0600);
   if (fd < 0) return false;
   static unsigned char block[64 * 1024];
@@ -28,7 +31,8 @@ bool copy_into_new(FileSystem& fs, int from, int dir, const std::string& to, mod
     }
     offset += n;
   }
-  ok = fs.set_mode(fd, mode) == 0 && ok;
+  if (ok && with_attributes) ok = copy_attributes(fs, from, fd) == 0;
+  ok = ok && fs.set_mode(fd, mode) == 0;
   ok = fs.sync(fd) == 0 && ok;
   ok = fs.close(fd) == 0 && ok;
   if (!ok) fs.remove_at(dir, to);
@@ -40,7 +44,7 @@ bool copy_into_new(FileSystem& fs, int from, int dir, const std::string& to, mod
 int keep_output_aside(const Edit& edit, Console& console) {
   for (unsigned long n = 1;; ++n) {
     const std::string aside = edit.output_entry + "." + std::to_string(n);
-    if (copy_into_new(edit.fs, edit.output_held, edit.directory, aside, 0600)) {
+    if (copy_into_new(edit.fs, edit.output_held, edit.directory, aside, 0600, false)) {
       const std::string line = quote(OUTPUT_KEPT, directory_of(edit.output_path) + aside);
       console.print(line.data(), line.size());
       break;
@@ -123,7 +127,7 @@ Backup keep_backup(const Edit& edit) {
     return Backup::impossible;
   }
   const bool copied =
-      copy_into_new(fs, edit.input.fd, dir, backup, edit.input_status.mode & PERMISSION_BITS);
+      copy_into_new(fs, edit.input.fd, dir, backup, edit.input_status.mode & PERMISSION_BITS, true);
   return copied ? Backup::made : Backup::impossible;
 }
 
@@ -147,9 +151,16 @@ int finish_edit(Edit& edit, Console& console) {
   FileSystem& fs = edit.fs;
   OutputFile& out = edit.output;
   out.flush(fs);
+  bool attributes_kept = true;
   if (!edit.output_given()) {
     keep_owner(fs, out.fd, edit.input_status);
-    fs.set_mode(out.fd, edit.input_status.mode & PERMISSION_BITS);
+    // Without the input's access control list the permission bits would
+    // widen access: the output then stays owner-only (a list given to it
+    // before the failure is masked) and replaces nothing.
+    const int error = copy_attributes(fs, edit.input.fd, out.fd);
+    attributes_kept = error == 0;
+    fs.set_mode(out.fd, attributes_kept ? edit.input_status.mode & PERMISSION_BITS : 0600);
+    if (!attributes_kept) edit.reason.keep_error(error);
   }
   if (sync_failed(fs, out.fd, edit.output_status.is_regular())) out.failed = true;
   // The lock stays with edit.output_held.
@@ -158,6 +169,11 @@ int finish_edit(Edit& edit, Console& console) {
 
   if (out.failed) {
     console.print(OUTPUT_ERROR_NOT_REPLACED);
+    return EXIT_NOT_REPLACED;
+  }
+  if (!attributes_kept) {
+    console.print(OUTPUT_ERROR_NOT_REPLACED);
+    console.print(edit.reason.line());
     return EXIT_NOT_REPLACED;
   }
   if (edit.input.read_failed) {

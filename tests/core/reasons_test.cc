@@ -7,6 +7,30 @@
 
 namespace {
 
+// Only a text that a terminal shows as it is may be offered as a command
+// to copy.
+TEST(Reasons, ATextPrintsAsItIsOnlyWithoutControlsAndBrokenSequences) {
+  struct Case {
+    std::string text;
+    bool as_it_is;
+  } cases[] = {
+      {"my notes.txt", true},
+      {"n\xC3\xA9.txt", true},     // é
+      {"\xE5\x8A\xA8.txt", true},  // a wide character
+      {"tab\there", false},        // every control below 32
+      {"bell\a", false},
+      {"del\x7F", false},
+      {"csi\xC2\x9B", false},  // an encoded C1 control
+      {"nbsp\xC2\xA0", true},  // the first character after them
+      {"lone\x9B", false},     // a byte of no sequence
+      {"cut\xC3", false},      // a sequence cut short
+      {"", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(orvi::prints_as_it_is(c.text), c.as_it_is) << testing::PrintToString(c.text);
+  }
+}
+
 TEST(Reasons, TheSystemsDescriptionIsTheUntranslatedOne) {
   EXPECT_EQ(orvi::system_reason(ENOENT), "No such file or directory");
   EXPECT_EQ(orvi::system_reason(ENOSPC), "No space left on device");
@@ -18,26 +42,20 @@ TEST(Reasons, NoBackupGivesItsCauseAfterAColon) {
             "No backup could be made: Permission denied");
 }
 
-TEST(Reasons, ANewFileIsStartedWithTheArgumentQuotedForTheShell) {
-  EXPECT_EQ(orvi::new_file_reason("notes.txt"),
-            "No such file or directory; to start a new file: orvi 'notes.txt=/dev/null'");
+TEST(Reasons, TheNewFileCommandIsQuotedForTheShell) {
   EXPECT_EQ(orvi::new_file_reason("it's.txt"),
             "No such file or directory; to start a new file: orvi 'it'\\''s.txt=/dev/null'");
+  EXPECT_EQ(orvi::new_file_reason("a b"),
+            "No such file or directory; to start a new file: orvi 'a b=/dev/null'");
 }
 
-TEST(Reasons, OnlyPrintableWellFormedTextPrintsAsItIs) {
-  const struct {
-    const char* text;
-    bool as_it_is;
-  } cases[] = {
-      {"", true},           {"notes ~.txt", true}, {"caf\xc3\xa9 \xe5\x8a\xa8", true},
-      {"tab\there", false}, {"\x1f", false},       {"del\x7f", false},  // DEL
-      {"\xc2\x85", false},                                              // an encoded C1 control
-      {"\xc2\xa0", true},   // no-break space, the first character after them
-      {"\xe5\x8a", false},  // cut short
-      {"\xff", false},      // no UTF-8
-  };
-  for (const auto& c : cases) EXPECT_EQ(orvi::prints_as_it_is(c.text), c.as_it_is) << c.text;
+TEST(Reasons, TheFirstReasonIsKept) {
+  orvi::Reason reason;
+  EXPECT_EQ(reason.line(), "");
+  reason.keep_error(EACCES);
+  reason.keep(orvi::IN_USE_BY_ANOTHER_EDIT);
+  reason.keep_error(ENOENT);
+  EXPECT_EQ(reason.line(), "[Permission denied]\n");
 }
 
 }  // namespace

@@ -201,7 +201,8 @@ TEST(OddFiles, APlainInputThatIsNoRegularFileIsNotFound) {
     edit.send(esc("IA$$EX$$"));
     const auto r = edit.wait_exit(10000);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.console, kBanner + "?FNF, File not found '" + c.shown + "'\n\a");
+    EXPECT_EQ(r.console,
+              kBanner + "?FNF, File not found '" + c.shown + "'\n\a[Not a regular file]\n");
     const FileTree after = {{"notes.txt", "(fifo)"}};
     EXPECT_EQ(orvi_test::read_tree(dir.path()), after);
   }
@@ -265,7 +266,7 @@ TEST(OddFiles, AFifoOutputWithNoReaderIsRefused) {
   edit.send(esc("IA$$EX$$"));
   const auto r = edit.wait_exit(10000);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.console, kBanner + "?FNC, File not created 'OUT.FIF'\n\a");
+  EXPECT_EQ(r.console, kBanner + "?FNC, File not created 'OUT.FIF'\n\a[A FIFO with no reader]\n");
   const FileTree after = {{"in.txt", "one\n"}, {"out.fifo", "(fifo)"}};
   EXPECT_EQ(orvi_test::read_tree(dir.path()), after);
 }
@@ -310,7 +311,8 @@ TEST(Backups, NamesWithZMatchIgnoringCase) {
       {"zz.txt",
        {{"za.txt", "one\n"}},
        1,
-       "?FNF, File not found 'ZZ.TXT'\n\a",
+       "?FNF, File not found 'ZZ.TXT'\n\a"
+       "[No such file or directory; to start a new file: orvi 'zz.txt=/dev/null']\n",
        {{"za.txt", "one\n"}}},
   };
   for (const Case& c : cases) {

@@ -104,7 +104,8 @@ std::vector<ScriptCase> script_cases() {
       {"NoFileGiven", "EX$$", "?NFI, No file for input\n\a", 1, untouched(), {}},
       {"FileNotFound",
        "EX$$",
-       "?FNF, File not found 'MISSING.TXT'\n\a",
+       "?FNF, File not found 'MISSING.TXT'\n\a"
+       "[No such file or directory; to start a new file: orvi 'missing.txt=/dev/null']\n",
        1,
        untouched(),
        {"missing.txt"}},

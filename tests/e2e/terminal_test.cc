@@ -498,7 +498,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StartupError{"NoFile", {}, "?NFI, No file for input\r\n\a"},
                     StartupError{
                         "TwoFiles", {"a.txt", "b.txt"}, "? What does 'B.TXT' mean ?\r\n\a"},
-                    StartupError{"FileNotFound", {"b.txt"}, "?FNF, File not found 'B.TXT'\r\n\a"}),
+                    StartupError{"FileNotFound",
+                                 {"b.txt"},
+                                 "?FNF, File not found 'B.TXT'\r\n\a[No such file or directory; to "
+                                 "start a new file: orvi 'b.txt=/dev/null']\r\n"}),
     orvi_test::CaseName());
 
 // Closing the terminal (its window, say) while the editor awaits a key

@@ -49,8 +49,8 @@ TEST_P(TwoEditsAtOnce, TheFirstFinishesWithItsOwnTextAndTheSecondIsRefused) {
   const auto second =
       orvi_test::run_piped({orvi_test::orvi_binary(), c.second}, esc("IB$$EX$$"), dir.path());
   EXPECT_EQ(second.status, 1);
-  EXPECT_EQ(second.console,
-            kBanner + "?FNC, File not created '" + std::string(c.second_output) + "'\n\a");
+  EXPECT_EQ(second.console, kBanner + "?FNC, File not created '" + std::string(c.second_output) +
+                                "'\n\a[In use by another edit]\n");
 
   first.send(esc("EX$$"));
   const auto finished = first.wait_exit();
@@ -152,7 +152,7 @@ TEST(OldOutput, ADirectoryIsRefusedAndALinkRemoved) {
       {{{"notes.txt", "one\n"}, {"notes.tmp/", ""}, {"notes.tmp/kept", "k\n"}},
        false,
        1,
-       "?FNC, File not created 'NOTES.TMP'\n\a",
+       "?FNC, File not created 'NOTES.TMP'\n\a[Is a directory]\n",
        {{"notes.txt", "one\n"}, {"notes.tmp/", ""}, {"notes.tmp/kept", "k\n"}}},
       {{{"notes.txt", "one\n"}, {"victim.txt", "not yours\n"}},
        true,

@@ -12,6 +12,7 @@
 
 #include "support/case_name.h"
 #include "support/editor_harness.h"
+#include "support/extended_attributes.h"
 #include "support/fault_file_system.h"
 #include "support/strings.h"
 #include "support/temp_dir.h"
@@ -48,6 +49,35 @@ const char* const KEYS = "SDear$-4DIMy dear$$P$$P$$EX$$";
 
 const std::string OUT_NOT_REPLACED = "?OUT, Output error, file not replaced\n\a";
 const std::string INP_NOT_REPLACED = "?INP, Input error, file not replaced\n\a";
+// The reason line of a start refused by a failing call other than a write.
+const std::string kIoError = "[Input/output error]\n";
+
+// The input's access control list (the user nobody may read, the owning
+// group not) and a user attribute, where the file system keeps them: the
+// finish's calls that pass them on are swept too.
+const std::string ACCESS_LIST = orvi_test::posix_acl({{orvi_test::AclTag::owner, 6},
+                                                      {orvi_test::AclTag::user, 4, 65534},
+                                                      {orvi_test::AclTag::owning_group, 0},
+                                                      {orvi_test::AclTag::mask, 4},
+                                                      {orvi_test::AclTag::other, 0}});
+const std::string ORIGIN = "letters";
+
+// True when the transcript ends with the finish's message, or with the
+// message and the one line after it that tells why.
+bool ends_with_message(const std::string& transcript, const std::string& message) {
+  if (ends_with(transcript, message)) return true;
+  const std::size_t at = transcript.rfind(message);
+  if (at == std::string::npos) return false;
+  const std::string why = transcript.substr(at + message.size());
+  return why.size() > 3 && why.front() == '[' && ends_with(why, "]\n") &&
+         why.find('\n') == why.size() - 1;
+}
+
+// The attribute's value, or "(none)".
+std::string attribute_of(const std::string& path, const std::string& name) {
+  std::string value;
+  return orvi_test::attribute(path, name, &value) ? value : "(none)";
+}
 
 struct Sweep {
   const char* name;
@@ -67,18 +97,22 @@ class FaultInjection : public testing::TestWithParam<Sweep> {
     std::string transcript;
     std::vector<std::string> calls;
     bool failure_met = false;
+    bool with_attributes = false;  // the input had ACCESS_LIST and ORIGIN
   };
 
   Run run_edit(const orvi_test::TempDir& dir, long fail_at) {
     const Sweep& sweep = GetParam();
     write_file(dir.file("notes.txt"), OLD);
     write_file(dir.file("notes.bak"), PRIOR_BACKUP);
+    Run run;
+    run.with_attributes =
+        orvi_test::set_attribute(dir.file("notes.txt"), "system.posix_acl_access", ACCESS_LIST) &&
+        orvi_test::set_attribute(dir.file("notes.txt"), "user.origin", ORIGIN);
     if (sweep.equals_form && !sweep.new_output) write_file(dir.file("out.txt"), STALE_OUTPUT);
     if (sweep.stale_output) write_file(dir.file("notes.tmp"), STALE_OUTPUT);
     FaultFileSystem fs;
     fs.refuse_links(sweep.refuse_links);
     fs.fail_at(fail_at, sweep.failing);
-    Run run;
     const std::string argument = sweep.equals_form ? "out.txt=notes.txt" : "notes.txt";
     run.status = orvi_test::run_program({"orvi", argument}, KEYS, dir.path(), &run.transcript, &fs);
     run.calls = fs.calls();
@@ -111,6 +145,12 @@ void check_plain_form(const orvi_test::TempDir& dir, const FaultInjection::Run& 
       EXPECT_FALSE(file_exists(dir.file("notes.tmp")));
       EXPECT_EQ(backup, OLD);
       EXPECT_EQ(run.transcript.find("not replaced"), std::string::npos);
+      if (run.with_attributes) {
+        for (const char* name : {"notes.txt", "notes.bak"}) {
+          EXPECT_EQ(attribute_of(dir.file(name), "system.posix_acl_access"), ACCESS_LIST) << name;
+          EXPECT_EQ(attribute_of(dir.file(name), "user.origin"), ORIGIN) << name;
+        }
+      }
       break;
     case 255: {
       EXPECT_EQ(input, OLD);
@@ -122,8 +162,8 @@ void check_plain_form(const orvi_test::TempDir& dir, const FaultInjection::Run& 
         EXPECT_EQ(backup, PRIOR_BACKUP) << "the old backup is untouched";
       }
       // Only the final rename fails silently.
-      EXPECT_TRUE(ends_with(run.transcript, OUT_NOT_REPLACED) ||
-                  ends_with(run.transcript, INP_NOT_REPLACED) ||
+      EXPECT_TRUE(ends_with_message(run.transcript, OUT_NOT_REPLACED) ||
+                  ends_with_message(run.transcript, INP_NOT_REPLACED) ||
                   (in_backup_calls && ends_with(run.transcript, "[Eof]\n")))
           << run.transcript;
       break;
@@ -138,8 +178,9 @@ void check_plain_form(const orvi_test::TempDir& dir, const FaultInjection::Run& 
       } else {
         EXPECT_EQ(tmp, "") << "once every call fails, not even the output just made can go";
       }
-      EXPECT_TRUE(ends_with(run.transcript, "?FNF, File not found 'NOTES.TXT'\n\a") ||
-                  ends_with(run.transcript, "?FNC, File not created 'NOTES.TMP'\n\a"))
+      // The reason is the failure met, not one that followed from it.
+      EXPECT_TRUE(ends_with(run.transcript, "?FNF, File not found 'NOTES.TXT'\n\a" + kIoError) ||
+                  ends_with(run.transcript, "?FNC, File not created 'NOTES.TMP'\n\a" + kIoError))
           << run.transcript;
       break;
     default:
@@ -158,8 +199,8 @@ void check_equals_form(const orvi_test::TempDir& dir, const FaultInjection::Run&
       EXPECT_EQ(run.transcript.find("not replaced"), std::string::npos);
       break;
     case 255:
-      EXPECT_TRUE(ends_with(run.transcript, OUT_NOT_REPLACED) ||
-                  ends_with(run.transcript, INP_NOT_REPLACED))
+      EXPECT_TRUE(ends_with_message(run.transcript, OUT_NOT_REPLACED) ||
+                  ends_with_message(run.transcript, INP_NOT_REPLACED))
           << run.transcript;
       break;
     case 1:
@@ -171,8 +212,9 @@ void check_equals_form(const orvi_test::TempDir& dir, const FaultInjection::Run&
         // Once every call fails, not even the empty output just made can go.
         EXPECT_EQ(output, "");
       }
-      EXPECT_TRUE(ends_with(run.transcript, "?FNF, File not found 'NOTES.TXT'\n\a") ||
-                  ends_with(run.transcript, "?FNC, File not created 'OUT.TXT'\n\a"))
+      // The reason is the failure met, not one that followed from it.
+      EXPECT_TRUE(ends_with(run.transcript, "?FNF, File not found 'NOTES.TXT'\n\a" + kIoError) ||
+                  ends_with(run.transcript, "?FNC, File not created 'OUT.TXT'\n\a" + kIoError))
           << run.transcript;
       break;
     default:
@@ -233,13 +275,13 @@ TEST_P(FaultInjection, EveryFailingCallLeavesTheOldOrTheNewFileAndTellsTheTruth)
     const bool finish_started = first_backup_call > 0 && n >= first_backup_call;
     if (failed == "write " + output || failed == "sync " + output || n == output_close_call) {
       EXPECT_EQ(run.status, 255);
-      EXPECT_TRUE(ends_with(run.transcript, OUT_NOT_REPLACED));
+      EXPECT_TRUE(ends_with_message(run.transcript, OUT_NOT_REPLACED));
     } else if (failed == "read notes.txt" && !finish_started) {
       EXPECT_EQ(run.status, 255);
       EXPECT_NE(run.transcript.find("?INP, Input error\n\a"), std::string::npos);
-      EXPECT_TRUE(
-          ends_with(run.transcript, INP_NOT_REPLACED) ||
-          (sweep.failing == Failing::from_then_on && ends_with(run.transcript, OUT_NOT_REPLACED)));
+      EXPECT_TRUE(ends_with_message(run.transcript, INP_NOT_REPLACED) ||
+                  (sweep.failing == Failing::from_then_on &&
+                   ends_with_message(run.transcript, OUT_NOT_REPLACED)));
     }
     if (sweep.equals_form) {
       check_equals_form(dir, run, sweep);

@@ -90,7 +90,8 @@ TEST(FileSafety, ALinkPlantedBetweenRemovalAndCreationIsNeverWrittenThrough) {
   PlantingFileSystem fs("notes.tmp", "victim.txt");
   std::string transcript;
   EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), &transcript, &fs), 1);
-  EXPECT_EQ(transcript, kBanner + "?FNC, File not created 'NOTES.TMP'\n\a");
+  // The link took the name just freed: the output cannot be created.
+  EXPECT_EQ(transcript, kBanner + "?FNC, File not created 'NOTES.TMP'\n\a[File exists]\n");
   EXPECT_EQ(read_file(dir.file("victim.txt")), "not yours\n");
   EXPECT_EQ(read_file(dir.file("notes.txt")), OLD);
 }
@@ -235,7 +236,8 @@ TEST(FileSafety, AnOutputSetAsideByAnotherStartIsGivenItsNameBack) {
   RacingStartFileSystem fs;
   std::string transcript;
   EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), &transcript, &fs), 1);
-  EXPECT_EQ(transcript, kBanner + "?FNC, File not created 'NOTES.TMP'\n\a");
+  EXPECT_EQ(transcript,
+            kBanner + "?FNC, File not created 'NOTES.TMP'\n\a[In use by another edit]\n");
   const std::map<std::string, std::string> expected = {
       {"notes.txt", OLD}, {"notes.tmp", "theirs"}, {"notes.tmp.1", "a stale output\r\n"}};
   EXPECT_EQ(read_tree(dir.path()), expected);
@@ -332,9 +334,11 @@ TEST(FileSafety, WithoutLocksTheEditGoesOnAndAHeldFileIsRefused) {
   struct Case {
     int error;
     int status;
+    const char* reason;  // the line after "?FNC"
   };
-  for (const Case& c : {Case{ENOLCK, 0}, Case{ENOSYS, 0}, Case{EOPNOTSUPP, 0}, Case{EWOULDBLOCK, 1},
-                        Case{EIO, 1}}) {
+  for (const Case& c : {Case{ENOLCK, 0, ""}, Case{ENOSYS, 0, ""}, Case{EOPNOTSUPP, 0, ""},
+                        Case{EWOULDBLOCK, 1, "[In use by another edit]\n"},
+                        Case{EIO, 1, "[Input/output error]\n"}}) {
     SCOPED_TRACE(c.error);
     for (const char* argument : {"notes.txt", "out.txt=notes.txt"}) {
       SCOPED_TRACE(argument);
@@ -355,7 +359,8 @@ TEST(FileSafety, WithoutLocksTheEditGoesOnAndAHeldFileIsRefused) {
       EXPECT_EQ(read_tree(dir.path()), expected);
       if (c.status == 1) {
         EXPECT_EQ(transcript, kBanner + "?FNC, File not created '" +
-                                  std::string(plain ? "NOTES.TMP" : "OUT.TXT") + "'\n\a");
+                                  std::string(plain ? "NOTES.TMP" : "OUT.TXT") + "'\n\a" +
+                                  c.reason);
       }
     }
   }
@@ -376,7 +381,8 @@ TEST(FileSafety, AnInputAnotherEditIsReplacingIsRefused) {
     ::close(other);
     const bool plain = std::string(argument) == "notes.txt";
     EXPECT_EQ(transcript, kBanner + "?FNC, File not created '" +
-                              std::string(plain ? "NOTES.TMP" : "OUT.TXT") + "'\n\a");
+                              std::string(plain ? "NOTES.TMP" : "OUT.TXT") +
+                              "'\n\a[In use by another edit]\n");
     EXPECT_EQ(read_tree(dir.path()), (orvi_test::FileTree{{"notes.txt", OLD}}));
   }
 }
@@ -482,15 +488,22 @@ TEST(FileSafety, TheOutputReachesTheDiskBeforeItTakesTheInputsName) {
       finish.push_back(c);
     }
   }
-  // The tail of the calls on the output and the names: the output's name
-  // is checked before the backup is made and before the rename, and the
-  // second descriptor that holds the output's lock is closed last.
-  const std::vector<std::string> expected_tail = {
-      "set_owner notes.tmp", "set_mode notes.tmp",
-      "sync notes.tmp",      "close notes.tmp",
-      "status_at notes.tmp", "link_at notes.txt notes.bak",
-      "status_at notes.tmp", "rename_at notes.tmp notes.txt",
-      "sync_directory_at ",  "close notes.tmp (second)"};
+  // The tail of the calls on the output and the names: the output gets
+  // the input's owner, access control list (it has none, so none is
+  // left from the directory's default) and mode; its name is checked
+  // before the backup is made and before the rename, and the second
+  // descriptor that holds the output's lock is closed last.
+  const std::vector<std::string> expected_tail = {"set_owner notes.tmp",
+                                                  "remove_attribute notes.tmp",
+                                                  "set_mode notes.tmp",
+                                                  "sync notes.tmp",
+                                                  "close notes.tmp",
+                                                  "status_at notes.tmp",
+                                                  "link_at notes.txt notes.bak",
+                                                  "status_at notes.tmp",
+                                                  "rename_at notes.tmp notes.txt",
+                                                  "sync_directory_at ",
+                                                  "close notes.tmp (second)"};
   ASSERT_GE(finish.size(), expected_tail.size());
   EXPECT_EQ(std::vector<std::string>(finish.end() - static_cast<long>(expected_tail.size()),
                                      finish.end()),
@@ -531,8 +544,8 @@ TEST(FileSafety, AnOutputThatIsTheInputItselfIsRefusedBeforeAnythingChanges) {
     const auto before = read_tree(dir.path());
     std::string transcript;
     EXPECT_EQ(run_program({"orvi", c.argument}, EDIT, dir.path(), &transcript), 1);
-    EXPECT_EQ(transcript,
-              kBanner + "?FNC, File not created '" + std::string(c.shown_output) + "'\n\a");
+    EXPECT_EQ(transcript, kBanner + "?FNC, File not created '" + std::string(c.shown_output) +
+                              "'\n\a[The output is the input]\n");
     EXPECT_EQ(read_tree(dir.path()), before);
   }
 }

@@ -27,7 +27,9 @@ bool FaultFileSystem::fails(const std::string& call, int error) {
   const long n = call_count();
   const bool from_then_on = failing_ == Failing::from_then_on;
   bool fail = fail_at_ > 0 && (n == fail_at_ || (from_then_on && n > fail_at_));
-  if (fail_occurrence_ > 0 && call.compare(0, fail_name_.size() + 1, fail_name_ + " ") == 0) {
+  const bool named =
+      call == fail_name_ || call.compare(0, fail_name_.size() + 1, fail_name_ + " ") == 0;
+  if (fail_occurrence_ > 0 && named) {
     ++named_calls_;
     fail = fail || named_calls_ == fail_occurrence_ ||
            (from_then_on && named_calls_ > fail_occurrence_);

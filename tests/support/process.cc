@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sched.h>
@@ -130,6 +131,13 @@ bool hide_dev() {
          ::mount("none", "/dev", "tmpfs", 0, nullptr) == 0;
 }
 
+// In the child: gives up the superuser's rights, groups first. Each call
+// is a bare system call.
+bool drop_privileges() {
+  if (::geteuid() != 0) return true;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
+
 struct PipedChild {
   pid_t pid = -1;
   int input = -1;    // write end of its standard input
@@ -170,6 +178,7 @@ PipedChild spawn_piped(const std::vector<std::string>& args, const std::string& 
     }
     for (int s : options.ignored_signals) ::signal(s, SIG_IGN);
     if (options.without_dev_null && !hide_dev()) ::_exit(kNoPrivateDev);
+    if (options.unprivileged && !drop_privileges()) ::_exit(kNoUnprivilegedUser);
     if (options.nonblocking_input) ::fcntl(in[0], F_SETFL, ::fcntl(in[0], F_GETFL) | O_NONBLOCK);
     ::dup2(in[0], 0);
     ::dup2(out[1], 1);

@@ -42,11 +42,20 @@ struct PipeOptions {
   /// namespace of its own with an empty /dev. Where that cannot be made
   /// (it needs privileges), the child exits with status kNoPrivateDev.
   bool without_dev_null = false;
+  /// When the test runs as the superuser, the program runs as a user and a
+  /// group with no rights of their own (kNobody), so that the modes of
+  /// files hold for it as for any user. Where the user cannot be changed
+  /// the child exits with status kNoUnprivilegedUser.
+  bool unprivileged = false;
 };
+
+/// The user and group that an unprivileged program runs as.
+constexpr unsigned kNobody = 65534;
 
 /// The exit status of a child that could not be given the set-up that
 /// PipeOptions asks for.
 constexpr int kNoPrivateDev = 124;
+constexpr int kNoUnprivilegedUser = 125;
 
 /// Runs the program with the given standard input (a pipe that is closed
 /// after `input`), in `cwd`, and waits for it.

@@ -11,10 +11,12 @@
 
 namespace orvi_test {
 
-TempDir::TempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/orvi-test-XXXXXX";
+TempDir::TempDir(const std::string& base) {
+  const char* system = std::getenv("TMPDIR");
+  const std::string under = !base.empty()                          ? base
+                            : system != nullptr && *system != '\0' ? system
+                                                                   : "/tmp";
+  std::string pattern = under + "/orvi-test-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

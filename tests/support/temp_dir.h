@@ -4,11 +4,12 @@
 
 namespace orvi_test {
 
-/// A fresh directory under the system's temporary directory, removed with
-/// everything in it when the object goes.
+/// A fresh directory under the system's temporary directory (or under
+/// `base` when it is given), removed with everything in it when the object
+/// goes.
 class TempDir {
  public:
-  TempDir();
+  explicit TempDir(const std::string& base = "");
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
