@@ -12,7 +12,8 @@ not ignored, files are copied to WORK/tree (WORK is build-plant by default,
 which git ignores); only files whose contents differ are copied again, so a
 second run rebuilds little. WORK/build is configured from that copy. For
 each fault, the file in the copy is changed, the build rebuilt and the whole
-suite run with ctest; then the file is put back.
+suite run with ctest; then the file is put back, also when the tool is
+stopped with Ctrl-C or a signal.
 
 Each fault of the list is a small change to one file of src/:
 
@@ -47,6 +48,7 @@ import hashlib
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -97,10 +99,17 @@ def run(args, **kwargs):
 
 
 def copy_tree(source, tree):
-    """Copies the tracked and the new, not ignored, files that differ."""
+    """Copies the tracked and the new, not ignored, files that differ, and
+    removes from the copy the files that are gone."""
     listing = run(["git", "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
                   cwd=source).stdout
-    for name in filter(None, listing.split("\0")):
+    names = set(filter(None, listing.split("\0")))
+    for root, _, files in os.walk(tree):
+        for name in files:
+            path = os.path.join(root, name)
+            if os.path.relpath(path, tree) not in names:
+                os.remove(path)
+    for name in sorted(names):
         src = os.path.join(source, name)
         dst = os.path.join(tree, name)
         if not os.path.isfile(src):
@@ -110,7 +119,10 @@ def copy_tree(source, tree):
                 if a.read() == b.read():
                     continue
         os.makedirs(os.path.dirname(dst), exist_ok=True)
-        shutil.copy2(src, dst)
+        # A new modification time, so that the build takes the file again
+        # even when the copy held a fault planted after the source changed.
+        shutil.copyfile(src, dst)
+        shutil.copymode(src, dst)
 
 
 def build_dir(work, options):
@@ -182,7 +194,15 @@ def failed_tests(build, jobs, timeout):
         return [line.split(":", 1)[1].split("  #")[0].strip() for line in f if ":" in line]
 
 
+def stop(signal_number, _frame):
+    # The planted fault is taken out again (the "finally" of main) before
+    # the tool ends.
+    raise SystemExit(128 + signal_number)
+
+
 def main():
+    for signal_number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        signal.signal(signal_number, stop)
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("faults", nargs="?", default=None,
                         help="the list of faults (default: tools/plant-faults.txt)")
