@@ -79,14 +79,16 @@ sed '/needle/Id' large-lf.txt >expected-lf.w5
 [ "$(grep -ci needle expected-lf.w5 || true)" = 0 ] || fail "sed left a needle line"
 
 # timed NAME STDIN STDOUT PROGRAM...: one run after a sync; the seconds go
-# to NAME.times, the peak resident size to NAME.rss.
+# to NAME.times, the peak resident size to NAME.rss. The run must exit with
+# $want_status (0 unless the caller says otherwise).
+want_status=0
 timed() {
   local name=$1
   shift
   sync
   local seconds rss status
   read -r seconds rss status < <("$tool" run "$@")
-  [ "$status" = 0 ] || fail "$name exited with status $status"
+  [ "$status" = "$want_status" ] || fail "$name exited with status $status"
   echo "$seconds" >>"$name.times"
   echo "$rss" >>"$name.rss"
 }
@@ -120,7 +122,8 @@ for ((r = 1; r <= runs; r++)); do
   peer_run cat large.txt large.txt out cat large.txt
   orvi_run orvi-w2 w2.keys large.txt expected.w2
   peer_run sed expected.w2 large.txt out sed 's/needle/pin/gI' large.txt
-  orvi_run orvi-w3 w3.keys large.txt large.txt
+  # The search fails: a script's edit says so with status 2.
+  want_status=2 orvi_run orvi-w3 w3.keys large.txt large.txt
   orvi_run orvi-w5 w5.keys large.txt expected.w5
   peer_run sed-w5 expected.w5 /dev/null /dev/null \
     sh -c 'sed "/needle/Id" large.txt >out && sync out'

@@ -47,7 +47,31 @@ check() {
   fi
 }
 
+# refused NAME SCRIPT ARGS... : the script refuses the words with status 2
+# and a message, and leaves the fixture alone, with no backup.
+refused() {
+  local name="$1" script="$2"
+  shift 2
+  local dir="$work/refused-$name"
+  mkdir -p "$dir"
+  cp "$here/fixtures/$name.txt" "$dir/$name.txt"
+  local status=0
+  (cd "$dir" && ORVI="$binary" sh "$here/$script" "$name.txt" "$@" </dev/null \
+     >"$dir/stdout" 2>"$dir/console") || status=$?
+  if [ "$status" -eq 2 ] && grep -q "no ESC and no '<'" "$dir/console" &&
+     cmp -s "$dir/$name.txt" "$here/fixtures/$name.txt" && [ ! -e "$dir/$name.bak" ]; then
+    echo "ok   $name refuses $(printf "%s " "$@" | cat -v)"
+  else
+    echo "FAIL $name: the words $(printf "%s " "$@" | cat -v)were not refused (status $status)" >&2
+    cat -A "$dir/console" >&2
+    failures=$((failures + 1))
+  fi
+}
+
 check replace-word replace-word.sh colour color
+refused replace-word replace-word.sh colour '<b>'
+refused replace-word replace-word.sh '<colour' color
+refused replace-word replace-word.sh "$(printf 'col\033our')" color
 check delete-lines delete-lines.sh done
 check insert-header insert-header.sh "Report of 22 December"
 # The same edits on files whose lines end with LF alone.

@@ -3,6 +3,7 @@
 
 #include "app/orvi_main.h"
 #include "core/exit_status.h"
+#include "platform/console_terminal.h"
 #include "platform/signals.h"
 #include "platform/standard_keyboards.h"
 #include "platform/terminal.h"
@@ -12,7 +13,9 @@ namespace {
 // The program on the real system, with the keyboard given.
 int run(const std::vector<std::string>& args, orvi::Keyboard& keyboard, orvi::Host& host) {
   orvi::DescriptorSink error_stream(2);
-  const orvi::Platform platform{orvi::posix_file_system(), keyboard, error_stream, host};
+  orvi::PosixConsoleTerminal console_terminal(2);
+  const orvi::Platform platform{orvi::posix_file_system(), keyboard, error_stream, host,
+                                console_terminal};
   return orvi::orvi_main(args, platform);
 }
 

@@ -40,6 +40,16 @@ OutputToDelete output_to_delete(const Edit& edit) {
   return output;
 }
 
+// With keys from a script no one has read the messages: an edit that
+// finished well, but in which a command string failed, says so to its
+// caller. At a terminal the user has seen them.
+int finished_status(int status, const Console& console) {
+  if (status != EXIT_DONE || console.keys_from_terminal() || !console.string_failed()) {
+    return status;
+  }
+  return EXIT_STRING_FAILED;
+}
+
 // The edit from the opening of its files to its finish; the files stay
 // open (and locked) for the caller to close.
 int run_edit(Edit& edit, Host& host, Editor& editor) {
@@ -73,7 +83,7 @@ int run_edit(Edit& edit, Host& host, Editor& editor) {
   raw.restore();
   switch (outcome) {
     case EditOutcome::ended:
-      return finish_edit(edit, console);
+      return finished_status(finish_edit(edit, console), console);
     case EditOutcome::quit:
       abandon_edit(edit);
       return EXIT_DONE;
@@ -101,7 +111,7 @@ int orvi_main(const std::vector<std::string>& args, const Platform& platform) {
     return write_all(platform.fs, 1, information.data(), information.size()) ? EXIT_DONE
                                                                              : EXIT_START_FAILED;
   }
-  Console console(platform.keyboard, platform.console_output);
+  Console console(platform.keyboard, platform.console_output, platform.console_terminal);
   console.print(BANNER);
   if (args.size() < 2) return start_error(console, NO_FILE_FOR_INPUT);
   if (args.size() > 2) {

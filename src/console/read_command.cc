@@ -76,6 +76,15 @@ void rub_out(Console& console, CommandBuffer& cmd) {
   cmd.command_length = first - 1;
 }
 
+// The editor went on after a stop while the string was typed: it is shown
+// again, as a message quotes typed characters, on a line of its own. The
+// bytes still held, at its end, were not shown yet.
+void show_again(Console& console, const CommandBuffer& cmd) {
+  const int shown = cmd.command_length - console.held_count();
+  console.print_keeping_held(
+      "\n*" + quoted_form(cmd.command + 1, static_cast<std::size_t>(shown > 0 ? shown : 0)));
+}
+
 // ^U cuts back to the carriage return that ended the previous line; returns
 // false when there is none and the string is to be discarded.
 bool kill_line(Console& console, CommandBuffer& cmd) {
@@ -95,10 +104,18 @@ bool read_command(Console& console, CommandBuffer& cmd) {
   start(console, cmd, last_stored);
   for (;;) {
     const int k = console.read_key();
+    if (k == RESUMED_AFTER_STOP) {
+      show_again(console, cmd);
+      continue;
+    }
     if (k < 0) {
       // No key can come to complete the held bytes: they show as broken.
       console.show_held_bytes();
       return false;
+    }
+    if (k == FUNCTION_KEY) {
+      console.print("\a");  // not stored, and not a key of the string
+      continue;
     }
     const unsigned char key = static_cast<unsigned char>(k);
     if (last_stored == ESC && key == ESC) {
@@ -123,7 +140,7 @@ bool read_command(Console& console, CommandBuffer& cmd) {
       continue;
     }
     if (!key_fits(cmd, key)) {
-      console.print("\a");
+      console.refuse_key();
       continue;
     }
     console.type_char(key);

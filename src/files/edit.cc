@@ -173,9 +173,20 @@ int make_plain_output(Edit& edit, Console& console) {
     edit.reason.keep_error(errno);
     return -1;
   }
-  if (adopt_output(edit, fd, Links::no_follow)) return fd;
+  if (adopt_output(edit, fd, Links::no_follow)) {
+    // Another edit may have finished between the look at the input and the
+    // look at the old output: its result has the input's name by now, and
+    // this edit would overwrite it. Once this output is made and locked, no
+    // other edit of the input can finish.
+    if (still_names(edit.fs, edit.directory, edit.input_entry, edit.input_status, Links::follow,
+                    edit.reason)) {
+      return fd;
+    }
+  }
   remove_refused(edit, fd);
   edit.fs.close(fd);
+  if (edit.output_held >= 0) edit.fs.close(edit.output_held);
+  edit.output_held = -1;
   return -1;
 }
 
@@ -248,7 +259,9 @@ int open_plain_input(Edit& edit) {
     edit.reason.keep_error(errno);
     return -1;
   }
-  if (fs.fd_status(fd, &edit.input_status) != 0) {
+  // The finish compares the size and the times with these, as the file is
+  // kept (NFS asks its server).
+  if (fs.fd_status_synced(fd, &edit.input_status) != 0) {
     edit.reason.keep_error(errno);
   } else if (!edit.input_status.is_regular()) {
     edit.reason.keep(NOT_A_REGULAR_FILE);
@@ -285,8 +298,8 @@ bool names_file(FileSystem& fs, int dir, const std::string& name, const FileStat
   return fs.status_at(dir, name, &st, links) == 0 && st.same_file(file);
 }
 
-bool take_lock(FileSystem& fs, int fd, LockKind kind) {
-  if (fs.lock(fd, kind) == 0) return true;
+bool take_lock(FileSystem& fs, int fd, LockKind kind, int milliseconds) {
+  if (lock_within(fs, fd, kind, milliseconds) == 0) return true;
   // The file system keeps no locks: the edit goes on without them.
   return errno == ENOLCK || errno == ENOSYS || errno == EOPNOTSUPP;
 }
@@ -335,6 +348,10 @@ bool output_name_is_ours(const Edit& edit) {
   // An entry that is the same file has the same kind.
   return edit.output_status.is_regular() && names_file(edit.fs, edit.directory, edit.output_entry,
                                                        edit.output_status, Links::no_follow);
+}
+
+bool input_name_is_ours(const Edit& edit) {
+  return names_file(edit.fs, edit.directory, edit.input_entry, edit.input_status, Links::follow);
 }
 
 void close_edit(Edit& edit) {

@@ -78,14 +78,19 @@ OpenResult open_output(Edit& edit, Console& console);
 bool names_file(FileSystem& fs, int dir, const std::string& name, const FileStatus& file,
                 Links links);
 
-/// Takes an advisory lock without waiting. False when another open file
-/// holds one in the way, or when that cannot be told; true also where the
-/// file system keeps no locks at all.
-bool take_lock(FileSystem& fs, int fd, LockKind kind);
+/// Takes an advisory lock without waiting, or, while another open file
+/// holds one in the way, trying again for up to `milliseconds`. False when
+/// another open file holds one in the way, or when that cannot be told;
+/// true also where the file system keeps no locks at all.
+bool take_lock(FileSystem& fs, int fd, LockKind kind, int milliseconds = 0);
 
 /// True while the output's name (not followed) is still the regular file
 /// this edit opened.
 bool output_name_is_ours(const Edit& edit);
+
+/// True while the plain form's input name, followed as at the open, still
+/// leads to the file opened as the input.
+bool input_name_is_ours(const Edit& edit);
 
 /// Closes every descriptor of the edit that is still open, which ends its
 /// locks.

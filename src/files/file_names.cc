@@ -145,21 +145,6 @@ bool find_input(FileSystem& fs, const std::string& typed, const std::string& inp
   return true;
 }
 
-std::string find_ignoring_case_at(FileSystem& fs, int dir, const std::string& name) {
-  std::vector<std::string> names;
-  if (fs.list_directory_at(dir, &names) != 0) return std::string();
-  std::string match;
-  int count = 0;
-  for (const std::string& entry : names) {
-    FileStatus st;
-    if (!same_ignoring_case(entry, name)) continue;
-    if (fs.status_at(dir, entry, &st, Links::no_follow) != 0 || st.is_directory()) continue;
-    match = entry;
-    ++count;
-  }
-  return count == 1 ? match : std::string();
-}
-
 std::string sibling_name(const std::string& path, const char* extension) {
   const std::size_t start = directory_of(path).size();
   const std::size_t dot = path.rfind('.');

@@ -49,11 +49,6 @@ bool find_input(FileSystem& fs, const std::string& typed, const std::string& inp
 /// no capital letter.
 std::string sibling_name(const std::string& path, const char* extension);
 
-/// The one entry of the open directory `dir`, other than a directory (a
-/// symbolic link is not followed), whose name matches `name` ignoring
-/// case, or "" (none, or two or more).
-std::string find_ignoring_case_at(FileSystem& fs, int dir, const std::string& name);
-
 /// True when letters A-Z and a-z are taken as the same.
 bool same_ignoring_case(const std::string& a, const std::string& b);
 

@@ -1,5 +1,6 @@
 #include "files/input_file.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace orvi {
@@ -18,10 +19,14 @@ bool InputFile::refill(FileSystem& fs) {
   }
   if (n <= 0) {
     at_eof = true;
-    if (n < 0) read_failed = true;
+    if (n < 0) {
+      read_failed = true;
+      read_error = errno;
+    }
     return false;
   }
   end += static_cast<std::size_t>(n);
+  bytes_read += n;
   return true;
 }
 

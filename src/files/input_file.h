@@ -21,6 +21,8 @@ struct InputFile {
   bool at_eof = false;
   /// A read failed (as opposed to finding the end).
   bool read_failed = false;
+  /// The error of that failed read.
+  int read_error = 0;
   /// The input can seek (a regular file): only then is the system asked,
   /// at the end, whether the handle is at its end. For a pipe, a FIFO or a
   /// device, a read that returns no byte is the end.
@@ -35,8 +37,12 @@ struct InputFile {
   unsigned char data[KEEP + BLOCK];
   std::size_t next = 0;
   std::size_t end = 0;
+  /// Bytes read from the file so far.
+  long long bytes_read = 0;
 
   std::size_t available() const { return end - next; }
+  /// Bytes of the file taken into pages so far.
+  long long bytes_taken() const { return bytes_read - static_cast<long long>(available()); }
   /// Reads the next block through fs when nothing is available. Returns
   /// false at the end of the input or on a read error (which sets
   /// read_failed).

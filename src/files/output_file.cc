@@ -1,5 +1,6 @@
 #include "files/output_file.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace orvi {
@@ -25,7 +26,7 @@ void OutputFile::flush(FileSystem& fs) {
     written += length;
   } else {
     error_indicator = true;
-    failed = true;
+    fail(errno);
   }
   length = 0;
 }

@@ -15,6 +15,8 @@ struct OutputFile {
   int fd = -1;
   bool error_indicator = false;
   bool failed = false;
+  /// The error of the first failure (write, sync or close), 0 before one.
+  int error = 0;
 
   unsigned char data[BLOCK];
   std::size_t length = 0;
@@ -25,6 +27,11 @@ struct OutputFile {
   void put(FileSystem& fs, const unsigned char* bytes, std::size_t size);
   /// Writes out what the block holds; on failure the held bytes are lost.
   void flush(FileSystem& fs);
+  /// Notes a failure of the output with its error; the first one's stays.
+  void fail(int failure) {
+    if (!failed) error = failure;
+    failed = true;
+  }
 };
 
 }  // namespace orvi

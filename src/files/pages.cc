@@ -54,9 +54,11 @@ void query_end_of_input(Edit& edit, Console& console) {
 void read_page(TextBuffer& buffer, Edit& edit, Console& console) {
   // Paging can go on for long (N, FN, EX on a large file), and an interrupt
   // ends the program without a chance to show what the console collected:
-  // it is shown before every page moves.
+  // it is shown before every page moves, and so is how far a long command
+  // has come through a regular input.
   console.flush();
   InputFile& in = edit.input;
+  if (edit.input_status.is_regular()) console.page_moved(in.bytes_taken(), edit.input_status.size);
   const int z_at_start = buffer.z;
   for (;;) {
     if (!more_input(edit, console)) break;

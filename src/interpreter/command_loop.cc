@@ -20,7 +20,7 @@ bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 // one that does not abandon the command string.
 Step print_argument(Editor& editor) {
   if (!editor.argument.arg_given) {
-    editor.console.print(NO_ARG_BEFORE_EQUALS);
+    editor.console.print_error(NO_ARG_BEFORE_EQUALS);
     return Step::proceed;
   }
   const std::string text = std::to_string(editor.argument.arg) + "\n";
@@ -83,7 +83,7 @@ Step execute_command_string(Editor& editor) {
   for (;;) {
     ++cmd.command_pos;
     if (cmd.command_pos > cmd.command_length) {
-      if (editor.iteration_count != 0) editor.console.print(UNTERMINATED_COMMAND);
+      if (editor.iteration_count != 0) editor.console.print_error(UNTERMINATED_COMMAND);
       return Step::proceed;
     }
     if (cmd.at(cmd.command_pos) == ESC) continue;
@@ -94,6 +94,7 @@ Step execute_command_string(Editor& editor) {
     const Command* command = find_command(letters.first, letters.second);
     const Step step = command != nullptr ? command->handler(editor)
                                          : reject_command(editor, letters.first, letters.second);
+    editor.console.end_command();
     if (editor.watcher != nullptr) {
       editor.watcher->after_command(editor, command, command_char_pos, step);
     }
@@ -105,12 +106,15 @@ void start_editing(Editor& editor) {
   // The first read also fixes the style of the input's line ends.
   read_page(editor.buffer, editor.edit, editor.console);
   editor.buffer.pointer = 0;
+  editor.console.end_command();
 }
 
 void start_command_string(Editor& editor) {
   editor.console.begin_command_string();
   editor.command.command_pos = 0;
   editor.iteration_count = 0;
+  editor.iteration_uncounted = false;
+  editor.iteration_pass_ended = false;
 }
 
 EditOutcome run_editor(Editor& editor) {

@@ -11,7 +11,7 @@ Step delete_characters_command(Editor& editor) {
   const int n = editor.argument.arg;
   if (n == 0) return Step::proceed;
   if ((n > 0 && b.pointer + n > b.z) || (n < 0 && -n > b.pointer)) {
-    editor.console.print(DELETE_TOO_BIG);
+    editor.console.print_error(DELETE_TOO_BIG);
     return Step::abandon;
   }
   if (n > 0) {

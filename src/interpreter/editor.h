@@ -34,6 +34,10 @@ struct Editor {
   Argument argument;
   /// Passes still to run of the one open iteration; 0 when none is open.
   int iteration_count = 0;
+  /// The open iteration was opened without a count (repeat until done),
+  /// and at least one of its passes has ended.
+  bool iteration_uncounted = false;
+  bool iteration_pass_ended = false;
   Console& console;
   /// The files the pages move between, and the style typed line ends
   /// take in the text (edit.line_ends()).

@@ -7,7 +7,7 @@ namespace orvi {
 namespace {
 
 Step buffer_full(Editor& editor) {
-  editor.console.print(BUFFER_FULL);
+  editor.console.print_error(BUFFER_FULL);
   return Step::abandon;
 }
 
@@ -23,7 +23,7 @@ Step insert_text(Editor& editor) {
   const int start = cmd.command_pos;
   if (editor.argument.arg_given) {
     if (cmd.at(start) != ESC) {
-      editor.console.print(ILLEGAL_INSERT_ARG);
+      editor.console.print_error(ILLEGAL_INSERT_ARG);
       return Step::abandon;
     }
     const unsigned char c = static_cast<unsigned char>(editor.argument.arg & 127);

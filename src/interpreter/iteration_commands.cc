@@ -13,10 +13,12 @@ constexpr int DEFAULT_PASSES = 32766;
 // counting that down to 0 through the wrap-around takes 40000 passes.
 Step open_iteration(Editor& editor) {
   if (editor.iteration_count != 0) {
-    editor.console.print(PUSH_DOWN_OVERFLOW);
+    editor.console.print_error(PUSH_DOWN_OVERFLOW);
     return Step::abandon;
   }
   editor.iteration_count = editor.argument.arg_given ? editor.argument.value : DEFAULT_PASSES;
+  editor.iteration_uncounted = !editor.argument.arg_given;
+  editor.iteration_pass_ended = false;
   return Step::proceed;
 }
 
@@ -24,10 +26,11 @@ Step open_iteration(Editor& editor) {
 // after the nearest "<" before it, wherever that "<" stands.
 Step close_iteration(Editor& editor) {
   if (editor.iteration_count == 0) {
-    editor.console.print(NOT_IN_ITERATION);
+    editor.console.print_error(NOT_IN_ITERATION);
     return Step::abandon;
   }
   editor.iteration_count = wrap16(editor.iteration_count - 1);
+  editor.iteration_pass_ended = true;
   if (editor.iteration_count != 0) {
     CommandBuffer& cmd = editor.command;
     while (cmd.command_pos > 0 && cmd.at(cmd.command_pos) != '<') --cmd.command_pos;

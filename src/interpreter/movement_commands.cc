@@ -7,7 +7,7 @@ namespace orvi {
 namespace {
 
 Step pointer_off_page(Editor& editor, const char* message, int pointer) {
-  editor.console.print(message);
+  editor.console.print_error(message);
   editor.buffer.pointer = pointer;
   return Step::abandon;
 }

@@ -18,7 +18,7 @@ Step append_pages(Editor& editor) {
 Step write_pages(Editor& editor) {
   int n = editor.argument.arg;
   if (n < 1) {
-    editor.console.print(NEGATIVE_PAGE_ARGUMENT);
+    editor.console.print_error(NEGATIVE_PAGE_ARGUMENT);
     return Step::abandon;
   }
   for (; n > 0 && editor.buffer.z != 0; --n) {

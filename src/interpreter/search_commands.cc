@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <string>
 
 #include "core/messages.h"
@@ -17,16 +16,23 @@ void search_page_only(Editor& editor, SearchString string) { search_buffer(edito
 
 bool search_arg_ok(Editor& editor) {
   if (editor.argument.arg >= 1) return true;
-  editor.console.print(ILLEGAL_SEARCH_ARG);
+  editor.console.print_error(ILLEGAL_SEARCH_ARG);
   return false;
 }
 
-// The string is quoted as a C string: a NUL in it (a typed ^@) ends it.
+// The whole string is quoted, a NUL in it (a typed ^@) included. The
+// failure that ends an iteration without a count after one of its passes
+// has ended is the usual way for it to end (repeat until the text runs
+// out): the string has not failed.
 Step search_failure(Editor& editor, int start, int end) {
   const char* s = reinterpret_cast<const char*>(editor.command.command + start);
   const std::string message =
-      quote_typed(SEARCH_FAILURE, std::string(s, std::find(s, s + (end - start), '\0')));
-  editor.console.print(message.data(), message.size());
+      quote_typed(SEARCH_FAILURE, std::string(s, static_cast<std::size_t>(end - start)));
+  if (editor.iteration_count != 0 && editor.iteration_uncounted && editor.iteration_pass_ended) {
+    editor.console.print(message);
+  } else {
+    editor.console.print_error(message);
+  }
   return Step::abandon;
 }
 
@@ -74,7 +80,7 @@ Step replace_command(Editor& editor, Search search) {
     if (k == 0) return search_failure(editor, start, end);
     if (b.z - length + replacement.length > BUFFER_SIZE) {
       b.pointer = k + length - 1;
-      editor.console.print(BUFFER_FULL);
+      editor.console.print_error(BUFFER_FULL);
       return Step::abandon;
     }
     delete_characters(b, k - 1, k - 1 + length);

@@ -1,4 +1,5 @@
 #include "platform/host.h"
+#include "platform/job_control.h"
 #include "platform/terminal.h"
 
 namespace orvi {
@@ -12,7 +13,9 @@ void PosixHost::abandon_on_signal(const OutputToDelete& output) {
 }
 
 void PosixHost::enter_raw_mode() {
-  if (terminal_fd_ >= 0) orvi::enter_raw_mode(terminal_fd_);
+  if (terminal_fd_ < 0) return;
+  start_job_control(terminal_fd_);
+  orvi::enter_raw_mode(terminal_fd_, suspend_key_on());
 }
 
 void PosixHost::restore_terminal() { orvi::restore_terminal(); }

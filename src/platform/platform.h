@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/console_output.h"
+#include "platform/console_terminal.h"
 #include "platform/file_system.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -14,6 +15,9 @@ struct Platform {
   Keyboard& keyboard;
   OutputSink& console_output;
   Host& host;
+  /// Where the console shows and its clock; by default no terminal, as for
+  /// a transcript.
+  ConsoleTerminal& console_terminal = no_console_terminal();
 };
 
 }  // namespace orvi

@@ -5,12 +5,15 @@
 namespace orvi {
 
 /// Keys from a terminal in raw mode: one byte per key; "waiting" means a
-/// byte can be read at once. A terminal set non-blocking is waited on.
+/// byte can be read at once. A terminal set non-blocking is waited on. A
+/// key read stops the editor while it is in the background, and the wait
+/// gives RESUMED_AFTER_STOP when the editor goes on in the foreground.
 class TerminalKeyboard : public Keyboard {
  public:
   explicit TerminalKeyboard(int fd) : fd_(fd) {}
   int read_key() override;
   bool key_waiting() override;
+  bool is_terminal() const override { return true; }
 
  private:
   int fd_;

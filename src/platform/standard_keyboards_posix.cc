@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "platform/job_control.h"
 #include "platform/signals.h"
 #include "platform/standard_keyboards.h"
 
@@ -33,11 +34,7 @@ long read_waiting(int fd, void* data, unsigned long size) {
 
 }  // namespace
 
-int TerminalKeyboard::read_key() {
-  unsigned char c;
-  // Anything but a byte is a hang-up, end of input or a read error.
-  return read_waiting(fd_, &c, 1) == 1 ? c : -1;
-}
+int TerminalKeyboard::read_key() { return read_terminal_key(fd_); }
 
 bool TerminalKeyboard::key_waiting() {
   struct pollfd p = {fd_, POLLIN, 0};

@@ -296,4 +296,80 @@ TEST(ReadCommandFull, LastPositionKeepsItsEsc) {
   EXPECT_EQ(keys.keys_left(), 1u);  // the second ESC ended it
 }
 
+// Keys from a terminal where "%" stands for a continue after a stop: the
+// keyboard gives RESUMED_AFTER_STOP there instead of a key. Keys come after
+// a pause (none is waiting); with `burst`, all of them are waiting but the
+// first one after a "|".
+class ResumingKeyboard : public orvi::Keyboard {
+ public:
+  explicit ResumingKeyboard(std::string keys, bool burst = false)
+      : keys_(std::move(keys)), burst_(burst) {}
+  int read_key() override {
+    if (next_ < keys_.size() && keys_[next_] == '|') ++next_;
+    if (next_ == keys_.size()) return -1;
+    const unsigned char key = static_cast<unsigned char>(keys_[next_++]);
+    return key == '%' ? orvi::RESUMED_AFTER_STOP : key;
+  }
+  bool key_waiting() override { return burst_ && next_ < keys_.size() && keys_[next_] != '|'; }
+  bool is_terminal() const override { return true; }
+
+ private:
+  std::string keys_;
+  bool burst_;
+  std::size_t next_ = 0;
+};
+
+class ReadCommandResumed : public ::testing::TestWithParam<Case> {};
+
+// After a continue the string typed so far shows again on a line of its
+// own, as a message quotes typed characters; the bytes still held for a
+// character are not shown yet, and typing goes on where it was.
+TEST_P(ReadCommandResumed, ShowsTheStringAgain) {
+  const Case& c = GetParam();
+  ResumingKeyboard keys(c.keys);
+  orvi_test::CapturedOutput sink;
+  orvi::CommandBuffer cmd;
+  {
+    orvi::Console console(keys, sink);
+    EXPECT_TRUE(orvi::read_command(console, cmd));
+  }
+  EXPECT_EQ(sink.text, c.transcript);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(cmd.command + 1),
+                        static_cast<std::size_t>(cmd.command_length)),
+            c.command);
+}
+
+const Case kResumedCases[] = {
+    {"TheStringSoFar", "IHello%\x1b\x1b", "*IHello\n*IHello$$\n", "IHello\x1b"},
+    {"NothingTypedYet", "%ab\x1b\x1b", "*\n*ab$$\n", "ab\x1b"},
+    {"LinesControlsAndEsc", "Ia\rb\x01\x1b%c\x1b\x1b", "*Ia\nb^A$\n*Ia\nb^A$c$$\n",
+     "Ia\r\nb\x01\x1b"
+     "c\x1b"},
+    {"AfterARubout", "abc\x7f%d\x1b\x1b", "*abc\b \b\n*abd$$\n", "abd\x1b"},
+    {"TwoContinues", "a%%b\x1b\x1b", "*a\n*a\n*ab$$\n", "ab\x1b"},
+    {"AWholeCharacter", "I\xc3\xa9%\x1b\x1b", "*I\xc3\xa9\n*I\xc3\xa9$$\n", "I\xc3\xa9\x1b"},
+    {"HeldBytesWaitForTheRest", "I\xc3%\xa9\x1b\x1b", "*I\n*I\xc3\xa9$$\n", "I\xc3\xa9\x1b"},
+    {"ABrokenSequenceShowsAsBytes", "I\xc3(%\x1b\x1b", "*IC(\n*IC($$\n", "I\xc3(\x1b"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, ReadCommandResumed, ::testing::ValuesIn(kResumedCases),
+                         orvi_test::CaseName());
+
+// A continue while the bytes after an ESC are read as a function key's
+// sequence: the ESC and the bytes read are keys, the string shows again
+// after the ESC, and no key is lost.
+TEST(ReadCommandResumedInASequence, GivesTheKeysInOrder) {
+  ResumingKeyboard keys("|Ix|\x1b[%A|\x1b|\x1b", true);
+  orvi_test::CapturedOutput sink;
+  orvi::CommandBuffer cmd;
+  {
+    orvi::Console console(keys, sink);
+    EXPECT_TRUE(orvi::read_command(console, cmd));
+  }
+  EXPECT_EQ(sink.text, "*Ix$\n*Ix$[A$$\n");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(cmd.command + 1),
+                        static_cast<std::size_t>(cmd.command_length)),
+            "Ix\x1b[A\x1b");
+}
+
 }  // namespace

@@ -225,14 +225,23 @@ Lines rendered(const std::string& output) {
 // ---------------------------------------------------------------------------
 // Sessions, as the documents show them.
 
+// True when a line of the session is an error message ("?ILL, ..."): from
+// a script, that edit ends with status 2.
+bool shows_an_error(const Lines& session) {
+  for (const std::string& line : session) {
+    if (line.size() > 5 && line[0] == '?' && line[4] == ',') return true;
+  }
+  return false;
+}
+
 // Types the keys of a session on a copy of the sample letter in `dir`: the
-// edit ends with status 0, shows the session (bells aside) and keeps the
-// letter as the backup.
+// edit ends with status 0, or 2 after an error, shows the session (bells
+// aside) and keeps the letter as the backup.
 void expect_session_on_the_letter(const Lines& session, const orvi_test::TempDir& dir) {
   orvi_test::write_file(dir.file("letter.txt"), sample_letter());
   const auto r = orvi_test::run_piped({orvi_test::orvi_binary(), "letter.txt"},
                                       keys_of_transcript(session), dir.path());
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, shows_an_error(session) ? 2 : 0);
   EXPECT_EQ(without_bells(r.console), joined(session));
   EXPECT_EQ(orvi_test::read_file(dir.file("letter.bak")), sample_letter());
 }

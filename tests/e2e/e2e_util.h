@@ -1,7 +1,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/syscall.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -58,6 +61,33 @@ inline bool has_started(const orvi_test::PipeSession& edit, const std::string& t
     return false;
   });
   return opened && orvi_test::wait_until_blocked(edit.pid(), SYS_read, 0);
+}
+
+/// The settings a user's terminal has before the editor starts: the
+/// system's defaults with a few of the user's own changes, so that a
+/// terminal reset to defaults does not pass for one restored.
+inline struct termios users_settings() {
+  int master = -1, slave = -1;
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {};
+  struct termios t = {};
+  ::tcgetattr(slave, &t);
+  ::close(master);
+  ::close(slave);
+  t.c_cc[VERASE] = 8;
+  t.c_cc[VKILL] = 24;
+  t.c_iflag |= IXANY;
+  return t;
+}
+
+/// Raw, as the editor runs: keys unechoed and unedited, Enter as 13, only
+/// Ctrl-C special, "\n" still starting a new line.
+inline void expect_raw(const struct termios& t) {
+  EXPECT_EQ(t.c_lflag & ECHO, 0u);
+  EXPECT_EQ(t.c_lflag & ICANON, 0u);
+  EXPECT_NE(t.c_lflag & ISIG, 0u);
+  EXPECT_EQ(t.c_cc[VINTR], 3);
+  EXPECT_EQ(t.c_iflag & ICRNL, 0u);
+  EXPECT_NE(t.c_oflag & OPOST, 0u);
 }
 
 /// The banner every run starts with.

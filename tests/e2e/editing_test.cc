@@ -95,7 +95,7 @@ TEST(EditingPages, EditsOnTwoPagesReachTheFile) {
   const auto r =
       orvi_test::run_piped({orvi_test::orvi_binary(), "lines.txt"},
                            esc("Z=K$$.=ZJ-L5C2D=$$P$$Sline 2500$0KIreplaced$$EX$$"), dir.path());
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 2);  // after the "?NAE"
   EXPECT_EQ(r.console, kBanner +
                            "*Z=K$$\n21340\n*.=ZJ-L5C2D=$$\n0\n?NAE, No arg before =\n\a"
                            "*P$$\n*Sline 2500$0KIreplaced$$\n*EX$$\n[Eof]\n");

@@ -20,6 +20,9 @@ using orvi_test::write_file;
 const std::string BANNER_AND_ECHO = std::string(orvi::BANNER) + "*EX$$\n";
 const std::string PAGING_ERROR = "?OUT, Output error\n\a";
 const std::string FINISH = "[Eof]\n?OUT, Output error, file not replaced\n\a";
+// The reasons that follow it: the system's words for the first failure.
+const std::string FILE_TOO_LARGE = "[File too large]\n";
+const std::string DISK_FULL = "[No space left on device]\n";
 const std::string PRIOR_BACKUP = "the version before\r\n";
 
 std::string long_text() {
@@ -31,13 +34,15 @@ std::string long_text() {
 }
 
 // The banner and the echo, any number of "?OUT" while paging (where the
-// first one shows depends on the output's buffering), and the finish.
-void expect_full_disk_transcript(const std::string& console) {
-  ASSERT_GE(console.size(), BANNER_AND_ECHO.size() + FINISH.size()) << console;
+// first one shows depends on the output's buffering), and the finish with
+// its reason.
+void expect_full_disk_transcript(const std::string& console, const std::string& reason) {
+  const std::string finish = FINISH + reason;
+  ASSERT_GE(console.size(), BANNER_AND_ECHO.size() + finish.size()) << console;
   EXPECT_EQ(console.substr(0, BANNER_AND_ECHO.size()), BANNER_AND_ECHO);
-  EXPECT_EQ(console.substr(console.size() - FINISH.size()), FINISH);
+  EXPECT_EQ(console.substr(console.size() - finish.size()), finish);
   std::string middle = console.substr(BANNER_AND_ECHO.size(),
-                                      console.size() - BANNER_AND_ECHO.size() - FINISH.size());
+                                      console.size() - BANNER_AND_ECHO.size() - finish.size());
   while (middle.compare(0, PAGING_ERROR.size(), PAGING_ERROR) == 0) {
     middle.erase(0, PAGING_ERROR.size());
   }
@@ -62,7 +67,7 @@ TEST(FullDisk, AFileSizeLimitStopsTheOutputAndNothingIsReplaced) {
         {orvi_test::orvi_binary(), c.argument}, orvi_test::esc("EX$$"), dir.path(), options);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.status, 255);
-    expect_full_disk_transcript(r.console);
+    expect_full_disk_transcript(r.console, FILE_TOO_LARGE);
     EXPECT_EQ(read_file(dir.file("notes.txt")), text);
     EXPECT_EQ(read_file(dir.file("notes.bak")), PRIOR_BACKUP);
     EXPECT_TRUE(file_exists(dir.file(c.output))) << "kept for salvage";
@@ -85,9 +90,9 @@ TEST(FullDisk, DevFullAsTheOutputIsAnOutputError) {
     EXPECT_EQ(r.status, 255);
     if (c.text.size() < 1000) {
       // One page, one write at the finish.
-      EXPECT_EQ(r.console, BANNER_AND_ECHO + FINISH);
+      EXPECT_EQ(r.console, BANNER_AND_ECHO + FINISH + DISK_FULL);
     } else {
-      expect_full_disk_transcript(r.console);
+      expect_full_disk_transcript(r.console, DISK_FULL);
     }
     EXPECT_EQ(read_file(dir.file("notes.txt")), c.text);
   }

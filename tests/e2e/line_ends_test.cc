@@ -79,6 +79,7 @@ struct TypedCase {
   std::string script;      // "$" stands for ESC, "\r" is Enter
   std::string transcript;  // after the banner
   std::string file_after;
+  int status = 0;
 };
 
 void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
@@ -91,7 +92,7 @@ TEST_P(TypedLineEnds, GoInInTheFilesStyle) {
   orvi_test::write_file(dir.file("notes.txt"), c.file);
   const auto r =
       orvi_test::run_piped({orvi_test::orvi_binary(), "notes.txt"}, esc(c.script), dir.path());
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, c.status);
   EXPECT_EQ(r.console, kBanner + c.transcript);
   EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()),
                          {{"notes.txt", c.file_after}, {"notes.bak", c.file}}));
@@ -111,9 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
                               "*Sone\n$Ix$$\n*EX$$\n[Eof]\n", "one\nxtwo\n"},
                     TypedCase{"JoinLinesInAnLfFile", "one\ntwo\nthree\n", "2FS\r$ $$EX$$",
                               "*2FS\n$ $$\n*EX$$\n[Eof]\n", "one two three\n"},
-                    TypedCase{
-                        "ATypedLineEndNeverMatchesCrLfInAnLfFile", "a\nb\r\nc\n", "FSb\r$B$$EX$$",
-                        "*FSb\n$B$$\n?SRH, Search failure 'b\n'\n\a*EX$$\n[Eof]\n", "a\nb\r\nc\n"}),
+                    TypedCase{"ATypedLineEndNeverMatchesCrLfInAnLfFile", "a\nb\r\nc\n",
+                              "FSb\r$B$$EX$$",
+                              "*FSb\n$B$$\n?SRH, Search failure 'b\n'\n\a*EX$$\n[Eof]\n",
+                              "a\nb\r\nc\n", 2}),
     orvi_test::CaseName());
 
 }  // namespace

@@ -90,7 +90,8 @@ TEST(Names, AnOutputNameTakenOverIsLeftAndTheOutputCopiedAside) {
   edit.send(esc("EX$$"));
   const auto r = edit.wait_exit();
   EXPECT_EQ(r.status, 255);
-  EXPECT_EQ(r.console, kBanner + kEdited + "[Output kept as 'notes.tmp.1']\n" + kNotReplaced);
+  EXPECT_EQ(r.console, kBanner + kEdited + "[Output kept as 'notes.tmp.1']\n" + kNotReplaced +
+                           "[The output's name was taken over]\n");
   const FileTree after = {{"notes.txt", "one\n"},
                           {"notes.tmp", "planted\n"},
                           {"moved.tmp", "Aone\n"},
@@ -271,6 +272,38 @@ TEST(OddFiles, AFifoOutputWithNoReaderIsRefused) {
   EXPECT_EQ(orvi_test::read_tree(dir.path()), after);
 }
 
+// Another program changes the file during the edit, by putting another
+// file under its name (as `git checkout` and `mv new notes.txt` do) or by
+// writing it in place: its work is left as it is, and the edit is kept
+// aside, its owner's only.
+TEST(Names, AFileChangedDuringTheEditIsLeftAndTheEditKeptAside) {
+  for (const bool in_place : {false, true}) {
+    SCOPED_TRACE(in_place ? "written in place" : "moved over");
+    orvi_test::TempDir dir;
+    orvi_test::write_file(dir.file("notes.txt"), "one\n");
+    ASSERT_EQ(::chmod(dir.file("notes.txt").c_str(), 0644), 0);
+    orvi_test::PipeSession edit({orvi_test::orvi_binary(), "notes.txt"}, dir.path());
+    edit.send(esc("IA$$"));
+    ASSERT_TRUE(has_started(edit, "/notes.tmp"));
+    if (in_place) {
+      orvi_test::write_file(dir.file("notes.txt"), "theirs\n");
+    } else {
+      orvi_test::write_file(dir.file("new"), "theirs\n");
+      ASSERT_EQ(::rename(dir.file("new").c_str(), dir.file("notes.txt").c_str()), 0);
+    }
+    edit.send(esc("EX$$"));
+    const auto r = edit.wait_exit();
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.console, kBanner + kEdited + "[Output kept as 'notes.tmp.1']\n" + kNotReplaced +
+                             "[Changed by another program]\n");
+    const FileTree after = {{"notes.txt", "theirs\n"}, {"notes.tmp.1", "Aone\n"}};
+    EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
+    struct stat st;
+    ASSERT_EQ(::stat(dir.file("notes.tmp.1").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+  }
+}
+
 // No replacement without a backup: a directory under the backup name is
 // never removed, and then the file is not replaced.
 TEST(Backups, ABackupThatCannotBeMadeStopsTheReplacement) {
@@ -281,14 +314,42 @@ TEST(Backups, ABackupThatCannotBeMadeStopsTheReplacement) {
   const auto r =
       orvi_test::run_piped({orvi_test::orvi_binary(), "notes.txt"}, esc("IA$$EX$$"), dir.path());
   EXPECT_EQ(r.status, 255);
-  EXPECT_EQ(r.console, kBanner + kEdited + kNotReplaced);
+  EXPECT_EQ(r.console,
+            kBanner + kEdited + kNotReplaced + "[No backup could be made: Is a directory]\n");
   FileTree after = before;
   after["notes.tmp"] = "Aone\n";
   EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
 }
 
-// Names are matched ignoring case, the letters at both ends of the
-// alphabet included: the input, and the old backup that gives way.
+// A user who may not replace the file: in a sticky directory, another
+// user's file that anyone may write. The backup is made, the final rename
+// is refused and says why, and the edit stays in the .tmp, its owner's
+// only again, though it had been given the input's mode.
+TEST(Backups, AFinalRenameThatIsRefusedSaysWhyAndKeepsTheEditOwnerOnly) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a file of another user";
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("notes.txt"), "one\n");
+  ASSERT_EQ(::chmod(dir.file("notes.txt").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
+  orvi_test::PipeOptions options;
+  options.unprivileged = true;
+  const auto r = orvi_test::run_piped({orvi_test::orvi_binary(), "notes.txt"}, esc("IA$$EX$$"),
+                                      dir.path(), options);
+  if (r.status >= orvi_test::kNoUnprivilegedUser && r.status <= 127) {
+    GTEST_SKIP() << "the editor cannot be run as an unprivileged user here";
+  }
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.console, kBanner + kEdited + kNotReplaced + "[Operation not permitted]\n");
+  const FileTree after = {{"notes.txt", "one\n"}, {"notes.bak", "one\n"}, {"notes.tmp", "Aone\n"}};
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
+  struct stat st;
+  ASSERT_EQ(::stat(dir.file("notes.tmp").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// The input is found ignoring case, the letters at both ends of the
+// alphabet included. An old backup whose name differs only in case may be
+// another file's only backup: it stays.
 TEST(Backups, NamesWithZMatchIgnoringCase) {
   struct Case {
     const char* argument;
@@ -302,12 +363,12 @@ TEST(Backups, NamesWithZMatchIgnoringCase) {
        {{"Zebra.txt", "one\n"}, {"zebra.bak", "older\n"}},
        0,
        kEdited,
-       {{"Zebra.txt", "Aone\n"}, {"Zebra.BAK", "one\n"}}},
+       {{"Zebra.txt", "Aone\n"}, {"Zebra.BAK", "one\n"}, {"zebra.bak", "older\n"}}},
       {"ZOO.TXT",
        {{"zoo.txt", "one\n"}, {"ZOO.bak", "older\n"}},
        0,
        kEdited,
-       {{"zoo.txt", "Aone\n"}, {"zoo.bak", "one\n"}}},
+       {{"zoo.txt", "Aone\n"}, {"zoo.bak", "one\n"}, {"ZOO.bak", "older\n"}}},
       {"zz.txt",
        {{"za.txt", "one\n"}},
        1,

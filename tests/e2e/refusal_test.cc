@@ -92,6 +92,8 @@ struct Refusal {
   std::string keys = "IA$$EX$$";
   /// The files once the edit has ended; none given: as they were before.
   FileTree after = {};
+  /// When >= 0, the edit runs under this limit of the size of a file.
+  long file_size_limit = -1;
 };
 
 void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
@@ -209,6 +211,40 @@ std::vector<Refusal> refusals() {
   };
 }
 
+// Finishes that replace nothing: the edit's text stays in the .tmp.
+std::vector<Refusal> finish_refusals() {
+  const FileTree notes = {{"notes.txt", "one\n"}};
+  const std::string edited = "*IA$$\n*EX$$\n[Eof]\n";
+  const std::string not_replaced = "?OUT, Output error, file not replaced\n\a";
+  return {
+      {"BackupIsADirectory",
+       {{"notes.txt", "one\n"}, {"notes.bak/", ""}},
+       "notes.txt",
+       edited + not_replaced,
+       "[No backup could be made: Is a directory]\n",
+       255,
+       no_setup,
+       nullptr,
+       0,
+       nullptr,
+       "IA$$EX$$",
+       {{"notes.txt", "one\n"}, {"notes.bak/", ""}, {"notes.tmp", "Aone\n"}}},
+      {"FileSizeLimit",
+       notes,
+       "notes.txt",
+       edited + not_replaced,
+       "[File too large]\n",
+       255,
+       no_setup,
+       nullptr,
+       0,
+       nullptr,
+       "IA$$EX$$",
+       {{"notes.txt", "one\n"}, {"notes.tmp", ""}},
+       0},
+  };
+}
+
 class Refused : public testing::TestWithParam<Refusal> {};
 
 TEST_P(Refused, SaysWhatAndWhyAndChangesNothing) {
@@ -217,6 +253,7 @@ TEST_P(Refused, SaysWhatAndWhyAndChangesNothing) {
   orvi_test::make_tree(dir.path(), c.before);
   c.prepare(dir);
   orvi_test::PipeOptions options;
+  options.file_size_limit = c.file_size_limit;
   if (c.denied != nullptr) {
     if (::geteuid() == 0) {
       // The superuser is refused nothing by modes: the edit runs as a user
@@ -254,6 +291,8 @@ TEST_P(Refused, SaysWhatAndWhyAndChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StartUp, Refused, testing::ValuesIn(refusals()), orvi_test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Finish, Refused, testing::ValuesIn(finish_refusals()),
+                         orvi_test::CaseName());
 
 // ---------------------------------------------------------------------------
 // Names that hold an escape sequence, a bell, a CSI byte (0x9B), a new line
@@ -282,9 +321,6 @@ struct OddName {
   std::vector<std::string> args;
   std::string console;  // after the banner
   Meddle meddle = no_meddling;
-  /// The console may go on with one line "[...]" (the reason that a
-  /// refused finish gives).
-  bool reason_may_follow = false;
 };
 
 void PrintTo(const OddName& c, std::ostream* os) { *os << c.name; }
@@ -312,9 +348,9 @@ std::vector<OddName> odd_names() {
        odd_input,
        {kOdd + ".txt"},
        "*IA$$\n*EX$$\n[Eof]\n[Output kept as '" + kOddShown +
-           ".tmp.1']\n?OUT, Output error, file not replaced\n\a",
-       take_the_output_name,
-       true},
+           ".tmp.1']\n?OUT, Output error, file not replaced\n\a[The output's name was taken "
+           "over]\n",
+       take_the_output_name},
   };
 }
 
@@ -336,14 +372,7 @@ TEST_P(NamesShown, InTheirVisibleForm) {
   const auto r = edit.wait_exit();
   EXPECT_EQ(r.signal, 0);
   const std::string expected = kBanner + c.console;
-  if (c.reason_may_follow && orvi_test::starts_with(r.console, expected)) {
-    const std::string rest = r.console.substr(expected.size());
-    EXPECT_TRUE(rest.empty() || (rest.front() == '[' && rest.find('\n') == rest.size() - 1 &&
-                                 rest[rest.size() - 2] == ']'))
-        << testing::PrintToString(rest);
-  } else {
-    EXPECT_EQ(r.console, expected);
-  }
+  EXPECT_EQ(r.console, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, NamesShown, testing::ValuesIn(odd_names()),

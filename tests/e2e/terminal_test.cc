@@ -25,38 +25,13 @@
 
 namespace {
 
+using orvi_e2e::expect_raw;
 using orvi_e2e::kShownBanner;
 using orvi_e2e::same_files;
 using orvi_e2e::same_text;
+using orvi_e2e::users_settings;
 using orvi_test::esc;
 using orvi_test::PtySession;
-
-// The settings a user's terminal has before the editor starts: the
-// system's defaults with a few of the user's own changes, so that a
-// terminal reset to defaults does not pass for one restored.
-struct termios users_settings() {
-  int master = -1, slave = -1;
-  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return {};
-  struct termios t = {};
-  ::tcgetattr(slave, &t);
-  ::close(master);
-  ::close(slave);
-  t.c_cc[VERASE] = 8;
-  t.c_cc[VKILL] = 24;
-  t.c_iflag |= IXANY;
-  return t;
-}
-
-// Raw, as the editor runs: keys unechoed and unedited, Enter as 13, only
-// Ctrl-C special, "\n" still starting a new line.
-void expect_raw(const struct termios& t) {
-  EXPECT_EQ(t.c_lflag & ECHO, 0u);
-  EXPECT_EQ(t.c_lflag & ICANON, 0u);
-  EXPECT_NE(t.c_lflag & ISIG, 0u);
-  EXPECT_EQ(t.c_cc[VINTR], 3);
-  EXPECT_EQ(t.c_iflag & ICRNL, 0u);
-  EXPECT_NE(t.c_oflag & OPOST, 0u);
-}
 
 class Terminal : public testing::Test {
  protected:
@@ -419,7 +394,9 @@ INSTANTIATE_TEST_SUITE_P(Terminal, Faults,
 namespace {
 
 // A script shows exactly what a user at a terminal sees who types the same
-// keys (there, output processing turns each "\n" into "\r\n").
+// keys (there, output processing turns each "\n" into "\r\n"). Only the
+// status differs: the script's failed strings give 2, where the user at the
+// terminal has seen their messages and gets 0.
 TEST(ScriptAndTerminal, ShowTheSameTranscript) {
   const std::vector<std::string> strings = {
       "HT$$", "SJohn$0TT$$", "-4DIJane$V$$", "x$$", "40000=-=$$", "^X$$", "I\x01\x7f\x02$$",
@@ -432,7 +409,7 @@ TEST(ScriptAndTerminal, ShowTheSameTranscript) {
   orvi_test::write_file(piped_dir.file("a.txt"), text);
   const auto piped =
       orvi_test::run_piped({orvi_test::orvi_binary(), "a.txt"}, esc(script), piped_dir.path());
-  ASSERT_EQ(piped.status, 0);
+  ASSERT_EQ(piped.status, 2);
 
   orvi_test::TempDir pty_dir;
   orvi_test::write_file(pty_dir.file("a.txt"), text);

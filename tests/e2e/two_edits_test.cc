@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/e2e_util.h"
 #include "support/case_name.h"
+#include "support/editor_harness.h"
+#include "support/fault_file_system.h"
 #include "support/file_tree.h"
 #include "support/key_notation.h"
 #include "support/process.h"
@@ -139,33 +143,38 @@ TEST(StaleOutput, IsRenamedAsideAndTheEditGoesOn) {
 }
 
 // Under the .tmp name, a directory is never removed, and a symbolic link
-// is removed without being followed.
+// (to a file, or to itself) is removed without being followed.
 TEST(OldOutput, ADirectoryIsRefusedAndALinkRemoved) {
   struct Case {
     FileTree before;
-    bool link;
+    const char* link;  // the target of a link made as notes.tmp, or none
     int status;
     std::string console;
     FileTree after;
   };
   const Case cases[] = {
       {{{"notes.txt", "one\n"}, {"notes.tmp/", ""}, {"notes.tmp/kept", "k\n"}},
-       false,
+       nullptr,
        1,
        "?FNC, File not created 'NOTES.TMP'\n\a[Is a directory]\n",
        {{"notes.txt", "one\n"}, {"notes.tmp/", ""}, {"notes.tmp/kept", "k\n"}}},
       {{{"notes.txt", "one\n"}, {"victim.txt", "not yours\n"}},
-       true,
+       "victim.txt",
        0,
        "*IA$$\n*EX$$\n[Eof]\n",
        {{"notes.txt", "Aone\n"}, {"notes.bak", "one\n"}, {"victim.txt", "not yours\n"}}},
+      {{{"notes.txt", "one\n"}},
+       "notes.tmp",
+       0,
+       "*IA$$\n*EX$$\n[Eof]\n",
+       {{"notes.txt", "Aone\n"}, {"notes.bak", "one\n"}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.console);
+    SCOPED_TRACE(c.link != nullptr ? c.link : "directory");
     orvi_test::TempDir dir;
     orvi_test::make_tree(dir.path(), c.before);
-    if (c.link) {
-      ASSERT_EQ(::symlink("victim.txt", dir.file("notes.tmp").c_str()), 0);
+    if (c.link != nullptr) {
+      ASSERT_EQ(::symlink(c.link, dir.file("notes.tmp").c_str()), 0);
     }
     const auto r =
         orvi_test::run_piped({orvi_test::orvi_binary(), "notes.txt"}, esc("IA$$EX$$"), dir.path());
@@ -187,7 +196,8 @@ TEST(OldBackup, ThatAnotherEditReadsIsKeptAndNothingIsReplaced) {
   const auto r =
       orvi_test::run_piped({orvi_test::orvi_binary(), "notes.txt"}, esc("IA$$EX$$"), dir.path());
   EXPECT_EQ(r.status, 255);
-  EXPECT_EQ(r.console, kBanner + "*IA$$\n*EX$$\n[Eof]\n?OUT, Output error, file not replaced\n\a");
+  EXPECT_EQ(r.console, kBanner + "*IA$$\n*EX$$\n[Eof]\n?OUT, Output error, file not replaced\n\a" +
+                           "[No backup could be made: In use by another edit]\n");
 
   reader.send(esc("EX$$"));
   EXPECT_EQ(reader.wait_exit().status, 0);
@@ -196,6 +206,69 @@ TEST(OldBackup, ThatAnotherEditReadsIsKeptAndNothingIsReplaced) {
                           {"notes.tmp", "Aone\n"},
                           {"copy.txt", "older\n"}};
   EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
+}
+
+// An edit that finishes while another starts, between the second's look at
+// the input and its look at the old output: once the second's output is
+// made and locked, it finds the input's name given to the first one's
+// result, removes its output, and is refused. Else it would edit the old
+// text and put it over the first one's.
+TEST(EditsAtOnce, AnEditFinishingWhileAnotherStartsIsNeverOverwritten) {
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("notes.txt"), "one\n");
+  orvi_test::PipeSession first({orvi_test::orvi_binary(), "notes.txt"}, dir.path());
+  first.send(esc("IA$$"));
+  ASSERT_TRUE(has_started(first, "/notes.tmp"));
+
+  orvi_test::FaultFileSystem fs;
+  int first_status = -1;
+  fs.act_at("status_at notes.tmp", 1, [&] {
+    first.send(esc("EX$$"));
+    first_status = first.wait_exit().status;
+  });
+  std::string transcript;
+  EXPECT_EQ(orvi_test::run_program({"orvi", "notes.txt"}, "IB$$EX$$", dir.path(), &transcript, &fs),
+            1);
+  EXPECT_EQ(first_status, 0);
+  EXPECT_EQ(transcript,
+            kBanner + "?FNC, File not created 'NOTES.TMP'\n\a[In use by another edit]\n");
+  const FileTree after = {{"notes.txt", "Aone\n"}, {"notes.bak", "one\n"}};
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
+}
+
+// Many edits of one file started at once (by a shell, each a few hundred
+// microseconds after the last), each putting its own line at the front.
+// Every edit that says it finished (status 0) is in the file, each on top
+// of the one that finished before it, whose result is the backup; every
+// other one was refused at its start (status 1) and changed nothing.
+TEST(EditsAtOnce, EveryEditOfManyStartedAtOnceThatFinishedIsInTheFile) {
+  const std::string script =
+      "for i in $(seq 30); do"
+      " (printf 'Iedit %s\\n\\033\\033EX\\033\\033' $i | \"$ORVI\" notes.txt >/dev/null 2>&1;"
+      " echo $i $?) & sleep 0.0003; done; wait";
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    orvi_test::TempDir dir;
+    orvi_test::write_file(dir.file("notes.txt"), "start\n");
+    const auto r = orvi_test::run_piped(
+        {"/bin/bash", "-c", "ORVI=" + orvi_test::orvi_binary() + "; " + script}, "", dir.path());
+    ASSERT_EQ(r.status, 0);
+    const std::string text = orvi_test::read_file(dir.file("notes.txt"));
+    std::size_t finished = 0;
+    std::istringstream statuses(r.output);
+    for (std::string edit, status; statuses >> edit >> status;) {
+      ASSERT_TRUE(status == "0" || status == "1") << "edit " << edit << ": status " << status;
+      if (status == "1") continue;
+      ++finished;
+      EXPECT_NE(text.find("edit " + edit + "\n"), std::string::npos)
+          << "edit " << edit << " is lost";
+    }
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(finished) + 1) << text;
+    if (finished > 0) {
+      const FileTree after = {{"notes.txt", text}, {"notes.bak", text.substr(text.find('\n') + 1)}};
+      EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
+    }
+  }
 }
 
 }  // namespace

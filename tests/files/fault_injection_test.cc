@@ -62,21 +62,30 @@ const std::string ACCESS_LIST = orvi_test::posix_acl({{orvi_test::AclTag::owner,
                                                       {orvi_test::AclTag::other, 0}});
 const std::string ORIGIN = "letters";
 
-// True when the transcript ends with the finish's message, or with the
-// message and the one line after it that tells why.
-bool ends_with_message(const std::string& transcript, const std::string& message) {
-  if (ends_with(transcript, message)) return true;
-  const std::size_t at = transcript.rfind(message);
-  if (at == std::string::npos) return false;
-  const std::string why = transcript.substr(at + message.size());
-  return why.size() > 3 && why.front() == '[' && ends_with(why, "]\n") &&
-         why.find('\n') == why.size() - 1;
-}
-
 // The attribute's value, or "(none)".
 std::string attribute_of(const std::string& path, const std::string& name) {
   std::string value;
   return orvi_test::attribute(path, name, &value) ? value : "(none)";
+}
+
+// True when the transcript ends with `message` and a reason that one of the
+// failures made here can give: the system's words for EIO or ENOSPC (a
+// failed write), alone or as the cause of a backup that could not be made,
+// or one of the editor's own.
+bool ends_with_refusal(const std::string& transcript, const std::string& message) {
+  const std::size_t at = transcript.rfind(message);
+  if (at == std::string::npos) return false;
+  const std::string reason = transcript.substr(at + message.size());
+  for (const char* cause : {"Input/output error", "No space left on device"}) {
+    for (const std::string prefix : {"", "No backup could be made: "}) {
+      if (reason == "[" + prefix + cause + "]\n") return true;
+    }
+  }
+  for (const char* own : {"No backup could be made", "The output's name was taken over",
+                          "Changed by another program"}) {
+    if (reason == "[" + std::string(own) + "]\n") return true;
+  }
+  return false;
 }
 
 struct Sweep {
@@ -154,17 +163,26 @@ void check_plain_form(const orvi_test::TempDir& dir, const FaultInjection::Run& 
       break;
     case 255: {
       EXPECT_EQ(input, OLD);
-      EXPECT_TRUE(file_exists(dir.file("notes.tmp"))) << "the output is kept for salvage";
+      // The output is kept for salvage: under its own name, or under the
+      // name that the transcript tells.
+      const std::string kept = "[Output kept as '";
+      const std::size_t at = run.transcript.find(kept);
+      if (at == std::string::npos) {
+        EXPECT_TRUE(file_exists(dir.file("notes.tmp"))) << "the output is kept for salvage";
+      } else {
+        const std::size_t from = at + kept.size();
+        const std::string aside =
+            run.transcript.substr(from, run.transcript.find('\'', from) - from);
+        EXPECT_EQ(read_file(dir.file(aside)), NEW) << aside;
+      }
       const bool partial = failing == Failing::from_then_on && starts_with(OLD, backup);
       if (in_backup_calls) {
         EXPECT_TRUE(!has_backup || backup == OLD || backup == PRIOR_BACKUP || partial);
       } else {
         EXPECT_EQ(backup, PRIOR_BACKUP) << "the old backup is untouched";
       }
-      // Only the final rename fails silently.
-      EXPECT_TRUE(ends_with_message(run.transcript, OUT_NOT_REPLACED) ||
-                  ends_with_message(run.transcript, INP_NOT_REPLACED) ||
-                  (in_backup_calls && ends_with(run.transcript, "[Eof]\n")))
+      EXPECT_TRUE(ends_with_refusal(run.transcript, OUT_NOT_REPLACED) ||
+                  ends_with_refusal(run.transcript, INP_NOT_REPLACED))
           << run.transcript;
       break;
     }
@@ -199,8 +217,8 @@ void check_equals_form(const orvi_test::TempDir& dir, const FaultInjection::Run&
       EXPECT_EQ(run.transcript.find("not replaced"), std::string::npos);
       break;
     case 255:
-      EXPECT_TRUE(ends_with_message(run.transcript, OUT_NOT_REPLACED) ||
-                  ends_with_message(run.transcript, INP_NOT_REPLACED))
+      EXPECT_TRUE(ends_with_refusal(run.transcript, OUT_NOT_REPLACED) ||
+                  ends_with_refusal(run.transcript, INP_NOT_REPLACED))
           << run.transcript;
       break;
     case 1:
@@ -275,13 +293,13 @@ TEST_P(FaultInjection, EveryFailingCallLeavesTheOldOrTheNewFileAndTellsTheTruth)
     const bool finish_started = first_backup_call > 0 && n >= first_backup_call;
     if (failed == "write " + output || failed == "sync " + output || n == output_close_call) {
       EXPECT_EQ(run.status, 255);
-      EXPECT_TRUE(ends_with_message(run.transcript, OUT_NOT_REPLACED));
+      EXPECT_TRUE(ends_with_refusal(run.transcript, OUT_NOT_REPLACED));
     } else if (failed == "read notes.txt" && !finish_started) {
       EXPECT_EQ(run.status, 255);
       EXPECT_NE(run.transcript.find("?INP, Input error\n\a"), std::string::npos);
-      EXPECT_TRUE(ends_with_message(run.transcript, INP_NOT_REPLACED) ||
+      EXPECT_TRUE(ends_with_refusal(run.transcript, INP_NOT_REPLACED) ||
                   (sweep.failing == Failing::from_then_on &&
-                   ends_with_message(run.transcript, OUT_NOT_REPLACED)));
+                   ends_with_refusal(run.transcript, OUT_NOT_REPLACED)));
     }
     if (sweep.equals_form) {
       check_equals_form(dir, run, sweep);

@@ -1,6 +1,7 @@
 #include "files/file_names.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -97,6 +98,20 @@ TEST(SiblingName, ReplacesTheExtensionOfTheLastComponent) {
     EXPECT_EQ(orvi::sibling_name(c.path, "TMP"), c.tmp) << c.path;
     EXPECT_EQ(orvi::sibling_name(c.path, "BAK"), c.bak) << c.path;
   }
+}
+
+// In the plain form only a regular file counts as an input: a FIFO named
+// as typed does not hide the regular file whose name differs only in case.
+TEST(FindInput, AFifoAsTypedDoesNotHideARegularFileOfAnotherCase) {
+  orvi_test::TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("notes").c_str(), 0600), 0);
+  orvi_test::write_file(dir.file("NOTES"), "old");
+  const orvi::ShownNames names = orvi::build_shown_names(dir.file("notes"));
+  std::string found;
+  orvi::Reason why;
+  EXPECT_TRUE(orvi::find_input(orvi::posix_file_system(), names.input_text, names.input_name,
+                               orvi::InputKinds::regular, &found, &why));
+  EXPECT_EQ(found, dir.file("NOTES"));
 }
 
 // ---------------------------------------------------------------------------
@@ -223,21 +238,23 @@ std::vector<ArgumentCase> argument_cases() {
        "letter.txt",
        "",
        {{"letter.txt/", ""}, {"Letter.TXT", kEdited}, {"Letter.BAK", "old"}}},
-      {"OldBackupOfAnotherCaseIsReplaced",
+      // LETTER.BAK may be the only backup of LETTER.TXT.
+      {"OldBackupOfAnotherCaseIsLeftAlone",
        {{"letter.txt", "old"}, {"LETTER.BAK", "stale"}},
        "letter.txt",
        "",
-       {{"letter.txt", kEdited}, {"letter.bak", "old"}}},
+       {{"letter.txt", kEdited}, {"letter.bak", "old"}, {"LETTER.BAK", "stale"}}},
       {"EditingTheBackupMakesNoBackup",
        {{"notes.bak", "old"}},
        "notes.bak",
        "",
        {{"notes.bak", kEdited}}},
-      {"EditingAFileWhoseBackupNameMatchesItIgnoringCase",
+      // The backup name of NOTES.bak is NOTES.BAK: another name.
+      {"EditingAFileWhoseBackupNameDiffersOnlyInCase",
        {{"NOTES.bak", "old"}},
        "NOTES.bak",
        "",
-       {{"NOTES.bak", kEdited}}},
+       {{"NOTES.bak", kEdited}, {"NOTES.BAK", "old"}}},
       // The shown name of ../notes is ../NO; the file is found as typed.
       {"ParentDirectory",
        {{"sub/", ""}, {"notes", "old"}},

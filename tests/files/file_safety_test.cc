@@ -139,12 +139,19 @@ TEST(FileSafety, TheEditedFileKeepsItsOwnerAndGroupWhereTheSystemAllows) {
 }
 
 TEST(FileSafety, EditingABackupMakesNoBackupAndKeepsTheFile) {
-  for (const char* name : {"notes.bak", "NOTES.bak", "NOTES.BAK"}) {
-    SCOPED_TRACE(name);
+  // NOTES.bak backs up to NOTES.BAK, another name.
+  struct Case {
+    const char* name;
+    const char* backup;  // "" when none is made
+  };
+  for (const Case& c :
+       {Case{"notes.bak", ""}, Case{"NOTES.bak", "NOTES.BAK"}, Case{"NOTES.BAK", ""}}) {
+    SCOPED_TRACE(c.name);
     TempDir dir;
-    write_file(dir.file(name), OLD);
-    EXPECT_EQ(run_program({"orvi", name}, EDIT, dir.path(), nullptr), 0);
-    const std::map<std::string, std::string> expected = {{name, NEW}};
+    write_file(dir.file(c.name), OLD);
+    EXPECT_EQ(run_program({"orvi", c.name}, EDIT, dir.path(), nullptr), 0);
+    std::map<std::string, std::string> expected = {{c.name, NEW}};
+    if (*c.backup != '\0') expected[c.backup] = OLD;
     EXPECT_EQ(read_tree(dir.path()), expected);
   }
 }
@@ -196,6 +203,8 @@ class SwappingFileSystem : public FaultFileSystem {
   bool refuse_;
 };
 
+// The backup is the input as opened; the name, which now holds another
+// file, is left as it is, and the output is set aside.
 TEST(FileSafety, TheBackupIsTheInputAsOpenedWhateverItsNameHoldsByThen) {
   for (const bool refuse : {true, false}) {
     SCOPED_TRACE(refuse ? "link refused" : "link made");
@@ -203,9 +212,15 @@ TEST(FileSafety, TheBackupIsTheInputAsOpenedWhateverItsNameHoldsByThen) {
     write_file(dir.file("notes.txt"), OLD);
     write_file(dir.file("secret.txt"), "not yours\n");
     SwappingFileSystem fs(refuse);
-    EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), nullptr, &fs), 0);
-    const std::map<std::string, std::string> expected = {
-        {"notes.txt", NEW}, {"notes.bak", OLD}, {"secret.txt", "not yours\n"}};
+    std::string transcript;
+    EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), &transcript, &fs), 255);
+    EXPECT_EQ(transcript, kBanner + EDIT_ECHO + "[Output kept as 'notes.tmp.1']\n" +
+                              "?OUT, Output error, file not replaced\n\a" +
+                              "[Changed by another program]\n");
+    const std::map<std::string, std::string> expected = {{"notes.txt", "-> secret.txt"},
+                                                         {"notes.bak", OLD},
+                                                         {"notes.tmp.1", NEW},
+                                                         {"secret.txt", "not yours\n"}};
     EXPECT_EQ(read_tree(dir.path()), expected);
   }
 }
@@ -286,7 +301,9 @@ TEST(FileSafety, AnOutputNameTakenOverDuringTheFinishStopsIt) {
     std::string transcript;
     EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), &transcript, &fs), 255);
     EXPECT_EQ(transcript, kBanner + EDIT_ECHO + "[Output kept as 'notes.tmp.1']\n" +
-                              "?OUT, Output error, file not replaced\n\a");
+                              "?OUT, Output error, file not replaced\n\a" +
+                              "[The output's name was taken over]\n");
+    EXPECT_EQ(mode_of(dir.file("notes.tmp.1")), 0600u);
     const std::map<std::string, std::string> expected = {{"notes.txt", OLD},
                                                          {"notes.bak", c.backup_made ? OLD : prior},
                                                          {"notes.tmp", "planted"},
@@ -432,7 +449,9 @@ TEST(FileSafety, WhereLocksFollowTheAccessModeAnOldBackupIsStillReplaced) {
       expected = {{"notes.txt", OLD}, {"notes.bak", prior}, {"out.txt", NEW}};
     } else if (c.backup_held) {
       expected = {{"notes.txt", OLD}, {"notes.bak", prior}, {"notes.tmp", NEW}};
-      finish = "?OUT, Output error, file not replaced\n\a";
+      finish =
+          "?OUT, Output error, file not replaced\n\a"
+          "[No backup could be made: In use by another edit]\n";
     }
     EXPECT_EQ(read_tree(dir.path()), expected);
     EXPECT_EQ(transcript, kBanner + EDIT_ECHO + finish);
@@ -484,23 +503,31 @@ TEST(FileSafety, TheOutputReachesTheDiskBeforeItTakesTheInputsName) {
   std::vector<std::string> finish;
   for (const std::string& c : fs.calls()) {
     if (c.find("notes.tmp") != std::string::npos || c.rfind("link_at ", 0) == 0 ||
-        c.rfind("sync_directory_at", 0) == 0) {
+        c.rfind("sync_directory_at", 0) == 0 || c == "status_at notes.txt" ||
+        c == "fd_status_synced notes.txt") {
       finish.push_back(c);
     }
   }
   // The tail of the calls on the output and the names: the output gets
-  // the input's owner, access control list (it has none, so none is
-  // left from the directory's default) and mode; its name is checked
-  // before the backup is made and before the rename, and the second
-  // descriptor that holds the output's lock is closed last.
+  // the input's owner, access control list (it has none, so none is left
+  // from the directory's default) and mode; the input (its name and its
+  // status) and the output's name are checked before the backup is made;
+  // the input's status is read again after it; both are checked again
+  // right before the rename; and the second descriptor that holds the
+  // output's lock is closed last.
   const std::vector<std::string> expected_tail = {"set_owner notes.tmp",
                                                   "remove_attribute notes.tmp",
                                                   "set_mode notes.tmp",
                                                   "sync notes.tmp",
                                                   "close notes.tmp",
+                                                  "status_at notes.txt",
+                                                  "fd_status_synced notes.txt",
                                                   "status_at notes.tmp",
                                                   "link_at notes.txt notes.bak",
+                                                  "fd_status_synced notes.txt",
                                                   "status_at notes.tmp",
+                                                  "status_at notes.txt",
+                                                  "fd_status_synced notes.txt",
                                                   "rename_at notes.tmp notes.txt",
                                                   "sync_directory_at ",
                                                   "close notes.tmp (second)"};
@@ -555,48 +582,50 @@ TEST(FileSafety, AFailedCallAtTheFinishKeepsTheFileAndSaysSo) {
   struct Case {
     const char* argument;
     const char* call;
-    long occurrence;
-    int status;
-    const char* tail;  // what follows the banner
+    int error;  // what the failed call reports; 0 for its usual error
+    const char* reason;
   };
   const std::string out = "?OUT, Output error, file not replaced\n\a";
   const std::string inp = "?INP, Input error, file not replaced\n\a";
   const std::string echo = "*EX$$\n[Eof]\n";
   const Case cases[] = {
-      {"notes.txt", "write", 1, 255, ""},
-      {"notes.txt", "sync", 1, 255, ""},
-      {"notes.txt", "close", 1, 255, ""},
-      {"out.txt=notes.txt", "write", 1, 255, ""},
-      {"out.txt=notes.txt", "sync", 1, 255, ""},
-      {"out.txt=notes.txt", "close", 1, 255, ""},
-      {"notes.txt", "read", 1, 255, "?INP, Input error\n\a*EX$$\n"},
-      {"out.txt=notes.txt", "read", 1, 255, "?INP, Input error\n\a*EX$$\n"},
-      {"notes.txt", "rename_at", 1, 255, "*EX$$\n[Eof]\n"},
+      {"notes.txt", "write", 0, "No space left on device"},
+      {"notes.txt", "write", EFBIG, "File too large"},
+      {"notes.txt", "sync", 0, "Input/output error"},
+      {"notes.txt", "close", EDQUOT, "Disk quota exceeded"},
+      {"out.txt=notes.txt", "write", 0, "No space left on device"},
+      {"out.txt=notes.txt", "sync", 0, "Input/output error"},
+      {"out.txt=notes.txt", "close", 0, "Input/output error"},
+      {"notes.txt", "read", 0, "Input/output error"},
+      {"out.txt=notes.txt", "read", EISDIR, "Is a directory"},
+      {"notes.txt", "rename_at", EPERM, "Operation not permitted"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.argument) + " " + c.call);
     TempDir dir;
     write_file(dir.file("notes.txt"), OLD);
+    ASSERT_EQ(::chmod(dir.file("notes.txt").c_str(), 0666), 0);
     write_file(dir.file("notes.bak"), "the version before\r\n");
     FaultFileSystem fs;
-    fs.fail_call(c.call, c.occurrence);
+    fs.fail_call(c.call, 1, FaultFileSystem::Failing::once, c.error);
     std::string transcript;
-    EXPECT_EQ(run_program({"orvi", c.argument}, "EX$$", dir.path(), &transcript, &fs), c.status);
+    EXPECT_EQ(run_program({"orvi", c.argument}, "EX$$", dir.path(), &transcript, &fs), 255);
     const std::string call = c.call;
-    std::string expected = kBanner;
+    const std::string reason = "[" + std::string(c.reason) + "]\n";
     if (call == "read") {
-      expected += c.tail + inp;
-    } else if (call == "rename_at") {
-      expected += c.tail;
+      EXPECT_EQ(transcript, kBanner + "?INP, Input error\n\a*EX$$\n" + inp + reason);
     } else {
-      expected += echo + out;
+      EXPECT_EQ(transcript, kBanner + echo + out + reason);
     }
-    EXPECT_EQ(transcript, expected);
     EXPECT_EQ(read_file(dir.file("notes.txt")), OLD);
     const bool plain = std::string(c.argument) == "notes.txt";
-    // The output stays for salvage; the old backup is untouched unless only
-    // the final rename failed, after the backup was made.
+    // The output stays for salvage, its owner's only; the old backup is
+    // untouched unless only the final rename failed, after the backup was
+    // made.
     EXPECT_TRUE(file_exists(dir.file(plain ? "notes.tmp" : "out.txt")));
+    if (plain) {
+      EXPECT_EQ(mode_of(dir.file("notes.tmp")), 0600u);
+    }
     EXPECT_EQ(read_file(dir.file("notes.bak")),
               call == "rename_at" ? OLD : "the version before\r\n");
     if (call == "rename_at") {
@@ -618,7 +647,7 @@ TEST(FileSafety, AReadErrorInTheMiddleNeverLetsAShortOutputReplaceTheFile) {
   EXPECT_EQ(transcript.find("?INP, Input error\n\a"), transcript.rfind("?INP, Input error\n\a"))
       << "reported once";
   EXPECT_NE(transcript.find("?INP, Input error\n\a"), std::string::npos);
-  const std::string tail = "[Eof]\n?INP, Input error, file not replaced\n\a";
+  const std::string tail = "[Eof]\n?INP, Input error, file not replaced\n\a[Input/output error]\n";
   EXPECT_TRUE(transcript.size() > tail.size() &&
               transcript.compare(transcript.size() - tail.size(), tail.size(), tail) == 0)
       << transcript;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 
@@ -60,6 +61,7 @@ TEST(OutputFile, AFailedWriteRaisesTheIndicatorAndFailsTheOutput) {
   o.out->flush(o.fs);
   EXPECT_TRUE(o.out->error_indicator);
   EXPECT_TRUE(o.out->failed);
+  EXPECT_EQ(o.out->error, ENOSPC);
   EXPECT_EQ(o.out->length, 0u) << "the held bytes are lost";
   EXPECT_EQ(o.out->written, 0u);
   // The page writer clears the indicator; the failure stays.

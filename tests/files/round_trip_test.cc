@@ -61,6 +61,7 @@ struct Script {
   std::string contents;
   std::string keys;      ///< "$" for ESC
   std::string expected;  ///< the console transcript the model gives
+  bool failed = false;   ///< a command string failed: a script's edit exits 2
 };
 
 // One command string of A, P and Z= commands, as typed and as the model
@@ -78,6 +79,7 @@ void add_command(std::mt19937& random, PageModel& model, Script* run) {
     } else if (choice == 9) {
       command += "0P";
       printed += "?NPA, Negative page argument\n\a";
+      run->failed = true;
       break;  // the rest of the command string is abandoned
     } else {
       command += std::to_string(n + 1) + "P";
@@ -105,7 +107,7 @@ void expect_round_trip(const Script& run) {
   orvi_test::write_file(dir.file("f.bak"), "an older backup");
   std::string transcript;
   const int status = orvi_test::run_program({"orvi", "f.bin"}, run.keys, dir.path(), &transcript);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, run.failed ? 2 : 0);
   EXPECT_EQ(transcript, run.expected) << "keys " << run.keys;
   // EXPECT_TRUE on the comparison keeps 200 KB of bytes out of the log.
   EXPECT_TRUE(orvi_test::read_file(dir.file("f.bin")) == run.contents)

@@ -54,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"S_FailureAbandonsTheRest", "abc", 1, "Sx$2C$", "abc", 0, failure("x"),
                     ABANDON},
         // The message shows the string as "%s" does: up to a NUL (a typed ^@).
-        CommandCase{"S_FailureShowsTheStringUpToANul", "abc", 0, std::string("Sx\0y$", 5), "abc", 0,
-                    failure("x"), ABANDON},
+        CommandCase{"S_FailureShowsTheWholeStringANulIncluded", "abc", 0, std::string("Sx\0y$", 5),
+                    "abc", 0, failure("x^@y"), ABANDON},
         CommandCase{"S_NulIsSearchedFor", std::string("a\0b", 3), 0, std::string("S\0b$", 4),
                     std::string("a\0b", 3), 3, "", PROCEED},
         // Only a-z are folded; every other byte matches only itself.

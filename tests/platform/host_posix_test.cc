@@ -1,6 +1,6 @@
 // The real process as the host of an edit: the guards hold the signals that
-// abandon it and put the keyboard's terminal into raw mode, and give both
-// back.
+// abandon it and give them back, and without a terminal raw mode changes
+// nothing. Raw mode on a terminal is tested through the binary.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,17 +18,6 @@ bool held(int signal) {
   sigemptyset(&now);
   ::sigprocmask(SIG_SETMASK, nullptr, &now);
   return sigismember(&now, signal) == 1;
-}
-
-TEST(PosixHost, TheRawTerminalGuardGivesTheSettingsBack) {
-  orvi_test::CookedTerminal t;
-  const struct termios before = t.settings();
-  orvi::PosixHost host(t.slave);
-  {
-    orvi::RawTerminal raw(host);
-    EXPECT_EQ(t.settings().c_lflag & ICANON, 0u);
-  }
-  EXPECT_EQ(settings_text(t.settings()), settings_text(before));
 }
 
 TEST(PosixHost, WithoutATerminalRawModeChangesNothing) {

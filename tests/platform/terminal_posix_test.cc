@@ -16,8 +16,8 @@ using orvi_test::CookedTerminal;
 using orvi_test::settings_text;
 
 TEST(RawMode, TakesEveryKeyAsTypedAndKeepsCtrlCAsTheInterrupt) {
-  CookedTerminal t;
-  ASSERT_TRUE(orvi::enter_raw_mode(t.slave));
+  const CookedTerminal& t = orvi_test::raw_mode_terminal();
+  ASSERT_TRUE(orvi::enter_raw_mode(t.slave, false));
   const struct termios raw = t.settings();
   orvi::restore_terminal();
   const tcflag_t input_off[] = {ICRNL, INLCR, IGNCR, IXON, IXOFF, ISTRIP, INPCK, PARMRK, BRKINT};
@@ -35,8 +35,8 @@ TEST(RawMode, TakesEveryKeyAsTypedAndKeepsCtrlCAsTheInterrupt) {
 }
 
 TEST(RawMode, EnterTyped13ArrivesAs13) {
-  CookedTerminal t;
-  ASSERT_TRUE(orvi::enter_raw_mode(t.slave));
+  const CookedTerminal& t = orvi_test::raw_mode_terminal();
+  ASSERT_TRUE(orvi::enter_raw_mode(t.slave, false));
   ASSERT_EQ(::write(t.master, "a\r", 2), 2);
   std::string got;
   char c;
@@ -46,11 +46,11 @@ TEST(RawMode, EnterTyped13ArrivesAs13) {
 }
 
 TEST(RawMode, RestoreBringsBackTheSettingsFoundOnce) {
-  CookedTerminal t;
+  const CookedTerminal& t = orvi_test::raw_mode_terminal();
   const struct termios before = t.settings();
-  ASSERT_TRUE(orvi::enter_raw_mode(t.slave));
-  // Raw mode is on: a second enter changes nothing, not even what is saved.
-  EXPECT_FALSE(orvi::enter_raw_mode(t.slave));
+  ASSERT_TRUE(orvi::enter_raw_mode(t.slave, false));
+  // Raw mode is wanted: a second enter changes nothing.
+  EXPECT_FALSE(orvi::enter_raw_mode(t.slave, false));
   orvi::restore_terminal();
   EXPECT_EQ(settings_text(t.settings()), settings_text(before));
   // Restoring again, with raw mode off, changes nothing.
@@ -65,7 +65,7 @@ TEST(RawMode, ADescriptorThatIsNoTerminalIsLeftAlone) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   EXPECT_FALSE(orvi::is_terminal(fds[0]));
-  EXPECT_FALSE(orvi::enter_raw_mode(fds[0]));
+  EXPECT_FALSE(orvi::enter_raw_mode(fds[0], false));
   ::close(fds[0]);
   ::close(fds[1]);
   CookedTerminal t;

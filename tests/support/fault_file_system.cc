@@ -10,6 +10,11 @@ std::string on_path(const char* name, const std::string& path) {
   return std::string(name) + " " + path;
 }
 
+// A call is named by its kind alone, or with the path it names.
+bool named_as(const std::string& call, const std::string& name) {
+  return call == name || call.compare(0, name.size() + 1, name + " ") == 0;
+}
+
 }  // namespace
 
 std::string FaultFileSystem::on(const char* name, int fd) const {
@@ -23,13 +28,24 @@ int FaultFileSystem::opened(int fd, const std::string& path) {
 }
 
 bool FaultFileSystem::fails(const std::string& call, int error) {
+  if (pending_) {
+    const std::function<void()> action = std::move(pending_);
+    pending_ = nullptr;
+    action();
+  }
+  for (Action& a : actions_) {
+    if (!named_as(call, a.name) || ++a.seen != a.occurrence) continue;
+    if (a.after) {
+      pending_ = a.run;
+    } else {
+      a.run();
+    }
+  }
   calls_.push_back(call);
   const long n = call_count();
   const bool from_then_on = failing_ == Failing::from_then_on;
   bool fail = fail_at_ > 0 && (n == fail_at_ || (from_then_on && n > fail_at_));
-  const bool named =
-      call == fail_name_ || call.compare(0, fail_name_.size() + 1, fail_name_ + " ") == 0;
-  if (fail_occurrence_ > 0 && named) {
+  if (fail_occurrence_ > 0 && named_as(call, fail_name_)) {
     ++named_calls_;
     fail = fail || named_calls_ == fail_occurrence_ ||
            (from_then_on && named_calls_ > fail_occurrence_);
@@ -76,8 +92,9 @@ int FaultFileSystem::close(int fd) {
   const bool fail = fails(on("close", fd));
   paths_.erase(fd);
   if (fail) {
+    const int error = errno;
     real_.close(fd);
-    errno = EIO;
+    errno = error;
     return -1;
   }
   return real_.close(fd);

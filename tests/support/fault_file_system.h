@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -42,6 +43,14 @@ class FaultFileSystem : public orvi::FileSystem {
     fail_occurrence_ = occurrence;
     failing_ = failing;
     error_ = error;
+  }
+  /// When the call is made for the `occurrence`th time (named as for
+  /// fail_call), runs `action` once: right before the call, or, with
+  /// `after`, right before the call that follows it. So a test plays
+  /// another program that acts at that moment.
+  void act_at(const std::string& name, long occurrence, std::function<void()> action,
+              bool after = false) {
+    actions_.push_back({name, occurrence, std::move(action), after});
   }
   void refuse_links(bool refuse) { refuse_links_ = refuse; }
   /// Each read asks the real file system for at most `most` bytes (0: for
@@ -123,6 +132,15 @@ class FaultFileSystem : public orvi::FileSystem {
   long failures_ = 0;
   std::vector<std::string> calls_;
   std::map<int, std::string> paths_;
+  struct Action {
+    std::string name;
+    long occurrence;
+    std::function<void()> run;
+    bool after;
+    long seen = 0;
+  };
+  std::vector<Action> actions_;
+  std::function<void()> pending_;
 };
 
 }  // namespace orvi_test

@@ -311,8 +311,64 @@ std::vector<std::pair<int, std::string>> PipeSession::descriptors() const {
   return found;
 }
 
+namespace {
+
+// The state letter of a process (R, S, T, Z, ...), or "" once it is gone.
+std::string process_state(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string pid_field, name, state;
+  // The name is in parentheses and holds no blank for the programs here.
+  if (!(in >> pid_field >> name >> state)) return "";
+  return state;
+}
+
+// True once the program has ended (also before it is waited for).
+bool has_ended(pid_t pid) {
+  const std::string state = process_state(pid);
+  return state.empty() || state == "Z" || state == "X";
+}
+
+// In the child that leads the session on the terminal (0, 1 and 2): runs
+// the program in a process group of its own, in the foreground, waits for
+// it and ends with its status.
+[[noreturn]] void run_as_job(const ChildPlan& plan, const std::vector<int>& ignored_signals) {
+  const pid_t job = ::fork();
+  if (job < 0) ::_exit(125);
+  if (job == 0) {
+    // Taking the foreground from the background is allowed with SIGTTOU
+    // held.
+    sigset_t hold;
+    sigemptyset(&hold);
+    sigaddset(&hold, SIGTTOU);
+    if (::setpgid(0, 0) != 0) ::_exit(125);
+    ::sigprocmask(SIG_BLOCK, &hold, nullptr);
+    if (::tcsetpgrp(0, ::getpgrp()) != 0) ::_exit(125);
+    ::sigprocmask(SIG_UNBLOCK, &hold, nullptr);
+    for (const int s : ignored_signals) ::signal(s, SIG_IGN);
+    exec_plan(plan);
+  }
+  for (int fd = 0; fd <= 2; ++fd) ::close(fd);
+  int raw = 0;
+  while (::waitpid(job, &raw, 0) < 0) {
+    if (errno != EINTR) ::_exit(125);
+  }
+  ::_exit(WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw));
+}
+
+}  // namespace
+
 PtySession::PtySession(const std::vector<std::string>& args, const std::string& cwd,
-                       const struct termios* settings) {
+                       const struct termios* settings)
+    : PtySession(args, cwd, [settings] {
+        PtyOptions options;
+        options.settings = settings;
+        return options;
+      }()) {}
+
+PtySession::PtySession(const std::vector<std::string>& args, const std::string& cwd,
+                       const PtyOptions& options)
+    : as_job_(options.as_job) {
+  const struct termios* settings = options.settings;
   struct winsize ws = {};
   ws.ws_row = 24;
   ws.ws_col = 80;
@@ -337,8 +393,39 @@ PtySession::PtySession(const std::vector<std::string>& args, const std::string& 
     if (fd < 0) ::_exit(125);
     for (int std_fd = 0; std_fd <= 2; ++std_fd) ::dup2(fd, std_fd);
     if (fd > 2) ::close(fd);
+    if (options.as_job) run_as_job(plan, options.ignored_signals);
+    for (const int s : options.ignored_signals) ::signal(s, SIG_IGN);
     exec_plan(plan);
   }
+}
+
+pid_t PtySession::program_pid() const {
+  if (!as_job_) return pid_;
+  pid_t job = -1;
+  wait_until(
+      [&] {
+        const std::vector<pid_t> children = children_of(pid_);
+        if (!children.empty()) job = children.front();
+        return job > 0 || has_ended(pid_);
+      },
+      10000);
+  return job;
+}
+
+void PtySession::set_terminal_attributes(const struct termios& settings) {
+  if (::tcsetattr(slave_, TCSANOW, &settings) != 0) throw std::runtime_error("tcsetattr");
+}
+
+std::vector<pid_t> children_of(pid_t pid) {
+  const std::string id = std::to_string(pid);
+  std::ifstream in("/proc/" + id + "/task/" + id + "/children");
+  std::vector<pid_t> children;
+  for (pid_t child; in >> child;) children.push_back(child);
+  return children;
+}
+
+bool wait_until_stopped(pid_t pid, int timeout_ms) {
+  return wait_until([&] { return process_state(pid) == "T"; }, timeout_ms);
 }
 
 PtySession::~PtySession() {
@@ -353,14 +440,17 @@ PtySession::~PtySession() {
 
 namespace {
 
-// The bytes the program has read so far, by any read call (-1 when that
-// cannot be told, for example once it has ended).
+// The bytes the program and the processes it started (a shell's jobs)
+// have read so far, by any read call (-1 when that cannot be told, for
+// example once it has ended).
 long long bytes_read_by(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/io");
   std::string field;
   long long value = 0;
   while (in >> field >> value) {
-    if (field == "rchar:") return value;
+    if (field != "rchar:") continue;
+    for (const pid_t child : children_of(pid)) value += std::max(bytes_read_by(child), 0LL);
+    return value;
   }
   return -1;
 }
@@ -378,15 +468,6 @@ long queued_count(int slave, const std::string& keys) {
     if (signal_key) return -1;
   }
   return static_cast<long>(keys.size());
-}
-
-// True once the program has ended (also before it is waited for).
-bool has_ended(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string pid_field, name, state;
-  // The name is in parentheses and holds no blank for this program.
-  if (!(in >> pid_field >> name >> state)) return true;
-  return state == "Z" || state == "X";
 }
 
 }  // namespace
@@ -412,7 +493,8 @@ void PtySession::send(const std::string& keys) {
       [&] {
         int waiting = 0;
         const long long read_now = bytes_read_by(pid_);
-        if (read_now < 0 || has_ended(pid_) || ::ioctl(slave_, FIONREAD, &waiting) != 0) {
+        // A reader that has ended took its share with it.
+        if (read_now < read_before || has_ended(pid_) || ::ioctl(slave_, FIONREAD, &waiting) != 0) {
           return true;
         }
         return waiting + (read_now - read_before) >= queued;
@@ -420,7 +502,7 @@ void PtySession::send(const std::string& keys) {
       10000);
 }
 
-void PtySession::send_signal(int signal) { ::kill(pid_, signal); }
+void PtySession::send_signal(int signal) { ::kill(program_pid(), signal); }
 
 void PtySession::hang_up() {
   if (master_ >= 0) ::close(master_);
@@ -479,11 +561,29 @@ ProcessResult PtySession::wait_exit(int timeout_ms) {
 }
 
 bool PtySession::wait_until_awaiting_key(int timeout_ms) const {
-  return wait_until_blocked_in(SYS_read, 0, timeout_ms);
+  return orvi_test::wait_until_awaiting_key(program_pid(), timeout_ms);
+}
+
+bool wait_until_awaiting_key(pid_t pid, int timeout_ms) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+  return wait_until(
+      [&] {
+        std::ifstream in(path);
+        long number = -1;
+        std::string first, second;
+        in >> number >> first >> second;
+        if (number == SYS_read) return first == "0x0";
+      // The terminal and the pipe that tells of a continue after a stop.
+#ifdef SYS_poll
+        if (number == SYS_poll) return second == "0x2";
+#endif
+        return number == SYS_ppoll && second == "0x2";
+      },
+      timeout_ms);
 }
 
 bool PtySession::wait_until_blocked_in(long number, int fd, int timeout_ms) const {
-  return wait_until_blocked(pid_, number, fd, timeout_ms);
+  return wait_until_blocked(program_pid(), number, fd, timeout_ms);
 }
 
 bool wait_until_blocked(pid_t pid, long number, int fd, int timeout_ms) {

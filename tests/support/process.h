@@ -98,6 +98,22 @@ class PipeSession {
   std::thread output_reader_;
 };
 
+/// How a program under a pseudo-terminal is started.
+struct PtyOptions {
+  /// When given, put on the terminal before the program starts.
+  const struct termios* settings = nullptr;
+  /// The program runs as a job of a job-control parent that does nothing
+  /// else: the session's leader runs it in a process group of its own, in
+  /// the terminal's foreground, waits for its end and ends with its status
+  /// (128 and the signal's number for a program killed). Unlike a shell
+  /// it never changes the terminal, nor takes its foreground back when the
+  /// program stops. Otherwise the program leads the session itself, and its
+  /// process group is orphaned.
+  bool as_job = false;
+  /// Signals that are ignored when the program starts.
+  std::vector<int> ignored_signals;
+};
+
 /// A program running under a pseudo-terminal, as a user at a terminal runs
 /// it. What it writes is collected; keys are sent as typed.
 class PtySession {
@@ -106,6 +122,8 @@ class PtySession {
   /// starts.
   PtySession(const std::vector<std::string>& args, const std::string& cwd,
              const struct termios* settings = nullptr);
+  PtySession(const std::vector<std::string>& args, const std::string& cwd,
+             const PtyOptions& options);
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
@@ -135,11 +153,17 @@ class PtySession {
   /// `console` is everything the terminal showed.
   ProcessResult wait_exit(int timeout_ms = 60000);
   pid_t pid() const { return pid_; }
+  /// The program itself: pid(), or the job that the job-control parent
+  /// runs (PtyOptions::as_job).
+  pid_t program_pid() const;
   /// Closes the terminal's master side, as closing a terminal window does:
   /// the program's terminal hangs up. Nothing more is read or sent.
   void hang_up();
-  /// Sends a signal to the program.
+  /// Sends a signal to the program (program_pid()).
   void send_signal(int signal);
+  /// Puts `settings` on the terminal, as a shell puts its own back when a
+  /// job stops.
+  void set_terminal_attributes(const struct termios& settings);
   /// The terminal's settings in a comparable form.
   std::string terminal_settings() const;
   /// The settings that the terminal had before the program started.
@@ -150,6 +174,7 @@ class PtySession {
  private:
   void read_available(int timeout_ms, std::size_t max_read = 65536);
   pid_t pid_ = -1;
+  bool as_job_ = false;
   int master_ = -1;
   int slave_ = -1;  // kept open, so the settings outlive the program
   std::string screen_;
@@ -158,6 +183,17 @@ class PtySession {
   bool exited_ = false;
   ProcessResult result_;
 };
+
+/// The processes that `pid` started and that still run, oldest first.
+std::vector<pid_t> children_of(pid_t pid);
+
+/// Waits until the program `pid` is stopped (by a signal); false after
+/// `timeout_ms`.
+bool wait_until_stopped(pid_t pid, int timeout_ms = 30000);
+
+/// Waits until the program `pid` is blocked waiting for a key from its
+/// terminal (standard input), as PtySession::wait_until_awaiting_key.
+bool wait_until_awaiting_key(pid_t pid, int timeout_ms = 30000);
 
 /// Waits until the program `pid` is blocked in the system call `number`
 /// (such as SYS_read) on descriptor `fd`, or on any descriptor when `fd` is

@@ -22,6 +22,10 @@ class ScriptedKeyboard : public orvi::Keyboard {
 
   int read_key() override;
   bool key_waiting() override;
+  /// Whether the keys count as a terminal's (then the console decodes
+  /// function keys); by default they are a script's.
+  bool is_terminal() const override { return terminal_; }
+  void set_terminal(bool terminal) { terminal_ = terminal; }
 
   /// The next n keys count as typed ahead, and the ones after them not.
   void type_ahead(std::size_t n);
@@ -33,6 +37,7 @@ class ScriptedKeyboard : public orvi::Keyboard {
  private:
   MarkedKeys keys_;
   std::size_t next_ = 0;
+  bool terminal_ = false;
 };
 
 }  // namespace orvi_test

@@ -8,7 +8,9 @@
 
 namespace orvi_test {
 
-CookedTerminal::CookedTerminal() {
+namespace {
+
+struct termios cooked_settings() {
   struct termios t = {};
   t.c_iflag = ICRNL | IXON | BRKINT;
   t.c_oflag = OPOST | ONLCR;
@@ -23,7 +25,25 @@ CookedTerminal::CookedTerminal() {
   t.c_cc[VMIN] = 1;
   cfsetispeed(&t, B38400);
   cfsetospeed(&t, B38400);
+  return t;
+}
+
+}  // namespace
+
+CookedTerminal::CookedTerminal() {
+  const struct termios t = cooked_settings();
   if (::openpty(&master, &slave, nullptr, &t, nullptr) != 0) throw std::runtime_error("openpty");
+}
+
+void CookedTerminal::reset() const {
+  const struct termios t = cooked_settings();
+  if (::tcsetattr(slave, TCSANOW, &t) != 0) throw std::runtime_error("tcsetattr");
+}
+
+const CookedTerminal& raw_mode_terminal() {
+  static const CookedTerminal terminal;
+  terminal.reset();
+  return terminal;
 }
 
 CookedTerminal::~CookedTerminal() {

@@ -18,10 +18,17 @@ class CookedTerminal {
 
   /// The settings now.
   struct termios settings() const;
+  /// Puts the shell's settings back.
+  void reset() const;
 
   int master = -1;
   int slave = -1;
 };
+
+/// The one pseudo-terminal of a test process that is put into raw mode,
+/// with the shell's settings put back on each call: the editor takes the
+/// settings of its terminal once for the whole process.
+const CookedTerminal& raw_mode_terminal();
 
 /// Terminal settings in a form to compare: the flags, the speeds and every
 /// control character.
