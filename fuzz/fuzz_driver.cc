@@ -108,6 +108,7 @@ class MemoryFileSystem : public orvi::FileSystem {
   int duplicate(int) override { return unsupported(); }
   int lock(int, orvi::LockKind) override { return unsupported(); }
   int set_blocking(int) override { return unsupported(); }
+  int set_nonblocking(int) override { return unsupported(); }
   int status(const std::string&, orvi::FileStatus*) override { return unsupported(); }
   int list_directory(const std::string&, std::vector<std::string>*) override {
     return unsupported();

@@ -21,7 +21,12 @@ constexpr char USAGE[] =
     "emptied; INFILE is not changed and no backup is made.\n"
     "Ctrl-C abandons the edit and leaves the file as it was.\n"
     "\n"
-    "The manual page tells the rest: man orvi\n";
+    "Exit status: 0 done; 1 nothing changed; 2 done, but a command string\n"
+    "of a script failed; 255 file not replaced; a hang-up keeps the work\n"
+    "as FILE.hup.\n"
+    "\n"
+    "The manual page tells the rest: man orvi, or in a build tree\n"
+    "man -l build/man/orvi.1\n";
 
 }  // namespace
 

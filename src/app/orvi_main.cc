@@ -10,6 +10,7 @@
 #include "files/edit.h"
 #include "files/file_names.h"
 #include "files/finish.h"
+#include "files/hang_up.h"
 #include "interpreter/command_loop.h"
 
 namespace orvi {
@@ -54,6 +55,7 @@ int finished_status(int status, const Console& console) {
 // open (and locked) for the caller to close.
 int run_edit(Edit& edit, Host& host, Editor& editor) {
   Console& console = editor.console;
+  edit.host = &host;
   // Opening the input may wait (a FIFO waits for its writer): it is done
   // with the banner out and the signals free.
   console.flush();
@@ -71,6 +73,9 @@ int run_edit(Edit& edit, Host& host, Editor& editor) {
 
   RawTerminal raw(host);
   const EditOutcome outcome = run_editor(editor);
+  // The keys ended at a terminal, or a hang-up came while one was
+  // awaited: the work is kept, and the program ends there.
+  if (outcome == EditOutcome::input_ended) act_on_hang_up(editor.buffer, edit, console);
 
   // What may wait on another program without end (a console held up, an
   // output that is a pipe) is done before the signals are held: a signal

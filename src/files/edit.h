@@ -10,6 +10,7 @@
 #include "files/input_file.h"
 #include "files/output_file.h"
 #include "platform/file_system.h"
+#include "platform/host.h"
 
 namespace orvi {
 
@@ -45,6 +46,9 @@ struct Edit {
   /// kind its message reports, kept when it happens. The line it gives
   /// follows "?FNF", "?FNC" and the finish's "... file not replaced".
   Reason reason;
+  /// The process around the edit, which tells of a hang-up; none in a
+  /// test that builds an edit alone.
+  Host* host = nullptr;
 
   /// The "outname=inname" form.
   bool output_given() const { return names.output_given; }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/messages.h"
+#include "files/hang_up.h"
 
 namespace orvi {
 
@@ -52,6 +53,7 @@ void query_end_of_input(Edit& edit, Console& console) {
 }  // namespace
 
 void read_page(TextBuffer& buffer, Edit& edit, Console& console) {
+  act_on_hang_up(buffer, edit, console);
   // Paging can go on for long (N, FN, EX on a large file), and an interrupt
   // ends the program without a chance to show what the console collected:
   // it is shown before every page moves, and so is how far a long command
@@ -115,6 +117,7 @@ void read_page(TextBuffer& buffer, Edit& edit, Console& console) {
 }
 
 void write_page(TextBuffer& buffer, Edit& edit, Console& console) {
+  act_on_hang_up(buffer, edit, console);
   console.flush();
   OutputFile& out = edit.output;
   // The error indicator is looked at before every character: once a write

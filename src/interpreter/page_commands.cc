@@ -1,4 +1,5 @@
 #include "core/messages.h"
+#include "files/hang_up.h"
 #include "files/pages.h"
 #include "interpreter/commands.h"
 
@@ -33,6 +34,7 @@ Step write_pages(Editor& editor) {
 // only that page's text is gone. On return the buffer is empty and the
 // input at its end.
 Step end_copying_rest(Editor& editor) {
+  begin_finishing(editor.buffer, editor.edit, editor.console);
   for (;;) {
     if (editor.buffer.z != 0) {
       write_page(editor.buffer, editor.edit, editor.console);
@@ -45,7 +47,10 @@ Step end_copying_rest(Editor& editor) {
   return Step::end_edit;
 }
 
-Step end_dropping_rest(Editor&) { return Step::end_edit; }
+Step end_dropping_rest(Editor& editor) {
+  begin_finishing(editor.buffer, editor.edit, editor.console);
+  return Step::end_edit;
+}
 
 // ^C abandons the whole edit.
 Step quit_edit(Editor&) { return Step::quit; }

@@ -90,6 +90,9 @@ class FileSystem {
   virtual int lock(int fd, LockKind kind) = 0;
   /// Makes writes and reads on fd wait again (clears O_NONBLOCK).
   virtual int set_blocking(int fd) = 0;
+  /// Makes writes and reads on fd fail with EAGAIN where they would wait
+  /// (sets O_NONBLOCK).
+  virtual int set_nonblocking(int fd) = 0;
 
   /// The names of the extended attributes of fd's file (flistxattr), those
   /// of the access control list included; ENOTSUP where the file system

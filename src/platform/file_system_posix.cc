@@ -154,6 +154,11 @@ class PosixFileSystem : public FileSystem {
     if (flags < 0) return -1;
     return ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   }
+  int set_nonblocking(int fd) override {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0) return -1;
+    return ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  }
   int list_attributes(int fd, std::vector<std::string>* names) override {
     names->clear();
     std::string list;

@@ -17,8 +17,22 @@ class Host {
   virtual void hold_signals() = 0;
   virtual void release_signals() = 0;
   /// From now on those signals abandon the edit and delete `output` (a copy
-  /// of it is kept). Called once, with the signals held.
+  /// of it is kept), but a hang-up is only noted. Called once, with the
+  /// signals held.
   virtual void abandon_on_signal(const OutputToDelete& output) = 0;
+
+  /// The signal of a hang-up that came (SIGHUP, SIGTERM at a terminal, or
+  /// SIGHUP for a terminal's keyboard that ended or failed), or 0.
+  virtual int pending_hang_up() = 0;
+  /// EX or EF has begun: a hang-up from now on is held until the program
+  /// exits.
+  virtual void hold_hang_up() = 0;
+  /// A hang-up is acted on: further hang-ups are held, and any other
+  /// signal that ends the program deletes nothing.
+  virtual void begin_keeping_work() = 0;
+  /// The work is kept: the program ends by the hang-up's signal, after
+  /// the terminal's restore. The real process does not return from it.
+  virtual void end_by_hang_up() = 0;
 
   /// Puts the keyboard's terminal into raw mode, and brings back the
   /// settings it had before. Nothing happens when the keyboard is no
@@ -35,6 +49,10 @@ class PosixHost : public Host {
   void hold_signals() override;
   void release_signals() override;
   void abandon_on_signal(const OutputToDelete& output) override;
+  int pending_hang_up() override;
+  void hold_hang_up() override;
+  void begin_keeping_work() override;
+  void end_by_hang_up() override;
   void enter_raw_mode() override;
   void restore_terminal() override;
 

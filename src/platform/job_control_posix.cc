@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/job_control.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 
 namespace orvi {
@@ -140,6 +141,9 @@ bool suspend_key_on() { return suspend_key; }
 int read_terminal_key(int fd) {
   take_resumed();  // a stop during a command shows nothing
   for (;;) {
+    // The signal of a hang-up ends the wait (its handler does not restart
+    // calls).
+    if (pending_hang_up() != 0) return -1;
     if (!in_foreground(fd)) {
       // The read stops the editor (SIGTTIN) until it is in the foreground,
       // or fails where the system refuses it.

@@ -18,8 +18,10 @@ bool open_missing_standard_descriptors();
 void ignore_write_signals();
 
 /// The signals of a fault (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS,
-/// SIGABRT), however raised, restore the terminal and are raised again with
-/// their default action; the output stays for salvage.
+/// SIGABRT), however raised, restore the terminal, give a script's keys
+/// back and are raised again with their default action, dumping no core;
+/// the output stays for salvage. Their handler runs on a stack of its own,
+/// so a stack overflow is one of them.
 void install_fault_handlers();
 
 /// Holds back every signal that abandons the edit, and lets them come
@@ -40,12 +42,32 @@ struct OutputToDelete {
 /// From now on every signal whose default action ends the program (but a
 /// fault's, SIGKILL and the ignored SIGPIPE and SIGXFSZ) abandons the edit:
 /// the terminal is restored, the output deleted as told above, the keys
-/// not taken from a script are given back, and the program exits with
-/// status 0. A signal that was ignored when the program started (SIGHUP
-/// under nohup, SIGINT in a background job) stays ignored. The handler
-/// works on its own copy of `output`, which lives until the program exits.
-/// Call it with the signals held, once.
-void install_interrupt_handler(const OutputToDelete& output);
+/// not taken from a script are given back, and the program ends by the
+/// signal, dumping no core; the interrupt key (SIGINT when
+/// `keys_from_terminal`) ends it with status 0. A hang-up (SIGHUP, and
+/// SIGTERM when `keys_from_terminal`) is only noted (pending_hang_up): the
+/// program keeps the work, then calls end_by_hang_up. A signal that was
+/// ignored when the program started (SIGHUP under nohup, SIGINT in a
+/// background job) stays ignored. The handler works on its own copy of
+/// `output`, which lives until the program exits. Call it with the signals
+/// held, once.
+void install_interrupt_handler(const OutputToDelete& output, bool keys_from_terminal);
+
+/// The signal of a hang-up that came, or 0.
+int pending_hang_up();
+/// The terminal's keyboard ended or failed: a hang-up, as SIGHUP is.
+void note_keyboard_hang_up();
+/// The edit is being finished (EX or EF has begun): a hang-up is held
+/// until the program exits, and the replacement goes ahead.
+void hold_hang_up();
+/// The work is being kept after a hang-up: further hang-ups are held, and
+/// any other signal that ends the program deletes nothing.
+void begin_keeping_work();
+/// Ends the program after the work was kept: the terminal restored, a
+/// script's keys given back, and the hang-up's signal raised again (SIGHUP
+/// when the keyboard ended); where that signal was ignored at the start,
+/// status 1.
+[[noreturn]] void end_by_hang_up();
 
 /// Tells the handlers which script to set back, and to where, when a
 /// signal ends the program: the offset right after the last key taken from

@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,7 +31,18 @@ struct SignalCleanUp {
   // The script to set back, and where to: updated as keys are taken.
   std::atomic<int> script_fd{-1};
   std::atomic<long long> script_offset{-1};
+  // Keys come from a terminal: SIGTERM is then a hang-up, and SIGINT the
+  // interrupt key. Set with the handler.
+  bool at_terminal = false;
+  // The signals that were ignored at the start, and stay so.
+  sigset_t ignored;
+  // A hang-up that came: its signal.
+  std::atomic<int> hang_up{0};
+  // The work is being kept: a signal now ends the program, deleting
+  // nothing.
+  std::atomic<bool> keeping_work{false};
 };
+static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
 static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler");
 static_assert(std::atomic<long long>::is_always_lock_free, "read in a signal handler");
 
@@ -75,7 +88,7 @@ const sigset_t& interrupt_signals() {
   return set;
 }
 
-bool ignored_at_start(int signal) {
+bool ignored_now(int signal) {
   struct sigaction old = {};
   return ::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
 }
@@ -84,7 +97,10 @@ bool ignored_at_start(int signal) {
 // program started (only this file changes dispositions, and each signal
 // once, so the disposition found is the one the program started with).
 void handle(int signal, void (*handler)(int), const sigset_t& mask, int flags) {
-  if (ignored_at_start(signal)) return;
+  if (ignored_now(signal)) {
+    sigaddset(&clean_up.ignored, signal);
+    return;
+  }
   struct sigaction sa = {};
   sa.sa_handler = handler;
   sa.sa_mask = mask;
@@ -92,11 +108,43 @@ void handle(int signal, void (*handler)(int), const sigset_t& mask, int flags) {
   ::sigaction(signal, &sa, nullptr);
 }
 
+// A hang-up is SIGHUP, and SIGTERM when the keys come from a terminal
+// (a system sends it just before SIGHUP when it ends a session).
+bool is_hang_up(int signal) {
+  return signal == SIGHUP || (signal == SIGTERM && clean_up.at_terminal);
+}
+
+// Nothing of an edit may go into a core file: its text is the user's.
+void no_core_dump() {
+  struct rlimit none = {0, 0};
+  ::setrlimit(RLIMIT_CORE, &none);
+  ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+}
+
+// Ends the program by `signal`, as if it had not been handled: its default
+// action restored, the signal unblocked and raised again. A signal whose
+// default action would dump core dumps none. Only async-signal-safe calls,
+// and the two that only set a limit of this process (setrlimit, prctl).
+[[noreturn]] void die_by(int signal) {
+  no_core_dump();
+  struct sigaction sa = {};
+  sa.sa_handler = SIG_DFL;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(signal, &sa, nullptr);
+  sigset_t just;
+  sigemptyset(&just);
+  sigaddset(&just, signal);
+  ::raise(signal);
+  ::sigprocmask(SIG_UNBLOCK, &just, nullptr);
+  // Not reached: the signal's default action ends the program.
+  ::_exit(128 + signal);
+}
+
 // Deletes the output only while its name is still the regular file this
 // edit opened: a link, FIFO or device under that name stays.
 void delete_output() {
   const SignalCleanUp& out = clean_up;
-  if (!out.has_output) return;
+  if (!out.has_output || out.keeping_work.load(std::memory_order_relaxed)) return;
   struct stat st;
   if (::fstatat(out.directory, out.output_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
   if (!S_ISREG(st.st_mode) || st.st_dev != out.device || st.st_ino != out.inode) return;
@@ -110,22 +158,39 @@ void give_back_script() {
   if (fd >= 0 && offset >= 0) ::lseek(fd, static_cast<off_t>(offset), SEEK_SET);
 }
 
-// Only async-signal-safe calls: tcsetattr, fstatat, unlinkat, lseek, _exit.
-extern "C" void on_interrupt(int) {
+// A hang-up is only noted: the work is kept outside the handler, and the
+// wait it interrupts (for a key, or for the console) ends. Any other
+// signal abandons the edit (while the work is being kept, it stops that
+// and deletes nothing) and ends the program by the signal; the interrupt
+// key at a terminal ends it with status 0. Only async-signal-safe calls:
+// tcsetattr, fstatat, unlinkat, lseek, sigaction, sigprocmask,
+// raise, _exit.
+extern "C" void on_interrupt(int signal) {
+  const bool keeping = clean_up.keeping_work.load(std::memory_order_relaxed);
+  if (is_hang_up(signal) && !keeping) {
+    int none = 0;
+    clean_up.hang_up.compare_exchange_strong(none, signal);
+    return;
+  }
   restore_terminal();
   delete_output();
   give_back_script();
-  ::_exit(0);
+  if (signal == SIGINT && clean_up.at_terminal && !keeping) ::_exit(0);
+  die_by(signal);
 }
 
-// The handler was reset to the default action on entry and the signal is
-// not held (SA_RESETHAND, SA_NODEFER): raising it again ends the program
-// as the fault would have. A fault of the machine that returned here would
-// also fault again, with the default action.
+// A fault: the terminal is restored and the script's keys given back, and
+// the program ends by the signal. It runs on a stack of its own, so that a
+// stack overflow gets here too. The handler was reset to the default
+// action on entry (SA_RESETHAND).
 extern "C" void on_fault(int signal) {
   restore_terminal();
-  ::raise(signal);
+  give_back_script();
+  die_by(signal);
 }
+
+// The stack the fault handlers run on.
+alignas(16) char fault_stack[64 * 1024];
 
 }  // namespace
 
@@ -150,16 +215,20 @@ void ignore_write_signals() {
 }
 
 void install_fault_handlers() {
+  stack_t stack = {};
+  stack.ss_sp = fault_stack;
+  stack.ss_size = sizeof fault_stack;
+  ::sigaltstack(&stack, nullptr);
   sigset_t none;
   sigemptyset(&none);
-  for (int s : FAULT_SIGNALS) handle(s, on_fault, none, SA_RESETHAND | SA_NODEFER);
+  for (int s : FAULT_SIGNALS) handle(s, on_fault, none, SA_RESETHAND | SA_ONSTACK);
 }
 
 void hold_interrupt_signals() { ::sigprocmask(SIG_BLOCK, &interrupt_signals(), nullptr); }
 
 void release_interrupt_signals() { ::sigprocmask(SIG_UNBLOCK, &interrupt_signals(), nullptr); }
 
-void install_interrupt_handler(const OutputToDelete& output) {
+void install_interrupt_handler(const OutputToDelete& output, bool keys_from_terminal) {
   // No entry of a directory has a longer name: such an output was never
   // made.
   clean_up.has_output = output.name.size() <= NAME_MAX && !output.name.empty();
@@ -169,10 +238,40 @@ void install_interrupt_handler(const OutputToDelete& output) {
   clean_up.directory = output.directory;
   clean_up.device = output.device;
   clean_up.inode = output.inode;
+  clean_up.at_terminal = keys_from_terminal;
   const sigset_t& all = interrupt_signals();
   for (int s = 1; s <= SIGRTMAX; ++s) {
     if (sigismember(&all, s) == 1) handle(s, on_interrupt, all, 0);
   }
+}
+
+int pending_hang_up() { return clean_up.hang_up.load(std::memory_order_relaxed); }
+
+void note_keyboard_hang_up() {
+  int none = 0;
+  clean_up.hang_up.compare_exchange_strong(none, SIGHUP);
+}
+
+void hold_hang_up() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGHUP);
+  if (clean_up.at_terminal) sigaddset(&set, SIGTERM);
+  ::sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+void begin_keeping_work() {
+  hold_hang_up();
+  clean_up.keeping_work.store(true, std::memory_order_relaxed);
+}
+
+void end_by_hang_up() {
+  restore_terminal();
+  give_back_script();
+  const int signal = pending_hang_up() != 0 ? pending_hang_up() : SIGHUP;
+  if (sigismember(&clean_up.ignored, signal) == 1) ::_exit(1);
+  hold_interrupt_signals();
+  die_by(signal);
 }
 
 void note_script_position(int fd, long long offset) {

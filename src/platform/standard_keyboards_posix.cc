@@ -12,31 +12,34 @@ namespace orvi {
 
 namespace {
 
-// Waits until fd is ready for `events`; a descriptor set non-blocking
-// (its flag is shared with the shell, and stays) is waited on this way.
-void wait_for(int fd, short events) {
-  struct pollfd p = {fd, events, 0};
-  while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
-  }
-}
-
-// read(2), retried when interrupted or when a non-blocking fd has nothing
-// yet.
+// read(2), retried when interrupted or when a non-blocking fd (its flag is
+// shared with the shell, and stays) has nothing yet, which is then waited
+// for. The signal of a hang-up interrupts the wait (the handlers do not
+// restart calls): -2 once a hang-up came.
 long read_waiting(int fd, void* data, unsigned long size) {
   for (;;) {
+    if (pending_hang_up() != 0) return -2;
     const ssize_t n = ::read(fd, data, size);
     if (n >= 0) return n;
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
-    wait_for(fd, POLLIN);
+    struct pollfd p = {fd, POLLIN, 0};
+    ::poll(&p, 1, -1);
   }
 }
 
 }  // namespace
 
-int TerminalKeyboard::read_key() { return read_terminal_key(fd_); }
+int TerminalKeyboard::read_key() {
+  const int key = read_terminal_key(fd_);
+  // The end of a terminal's input, or a failed read (EIO once the
+  // terminal has gone), is a hang-up.
+  if (key == -1 && pending_hang_up() == 0) note_keyboard_hang_up();
+  return key;
+}
 
 bool TerminalKeyboard::key_waiting() {
+  if (pending_hang_up() != 0) return false;
   struct pollfd p = {fd_, POLLIN, 0};
   int r;
   do {
@@ -62,6 +65,7 @@ bool ScriptKeyboard::read_block() {
 }
 
 int ScriptKeyboard::read_key() {
+  if (pending_hang_up() != 0) return -1;
   if (next_ == length_) {
     if (ended_ || !read_block()) {
       ended_ = true;

@@ -3,6 +3,7 @@
 // themselves, so a document that stops telling the truth fails here.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 
 namespace {
 
+using orvi_test::ends_with;
 using orvi_test::lines_of;
 using orvi_test::starts_with;
 using Lines = std::vector<std::string>;
@@ -382,18 +384,45 @@ TEST(Documentation, ManualBatchLoopEditsEveryFileAndNamesFailures) {
   ASSERT_FALSE(loop.empty());
   orvi_test::TempDir dir;
   const std::string a = "a colour\r\n", b = notes_of_pages(), odd = "odd colour\r\n";
+  const std::string plain = "no such word\r\n";
   orvi_test::write_file(dir.file("a.txt"), a);
   orvi_test::write_file(dir.file("b.txt"), b);
+  orvi_test::write_file(dir.file("plain.txt"), plain);
   orvi_test::write_file(dir.file("x=y.txt"), odd);
   const auto r = run_shell(joined(loop), dir.path());
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.console, "x=y.txt: not edited\n");
+  EXPECT_EQ(r.console,
+            "plain.txt: edited, but a command string failed\n"
+            "x=y.txt: not edited (status 1)\n");
   EXPECT_EQ(orvi_test::read_tree(dir.path()),
             orvi_test::FileTree({{"a.txt", replaced_ignoring_case(a, "colour", "color")},
                                  {"a.bak", a},
                                  {"b.txt", replaced_ignoring_case(b, "colour", "color")},
                                  {"b.bak", b},
+                                 {"plain.txt", plain},
+                                 {"plain.bak", plain},
                                  {"x=y.txt", odd}}));
+}
+
+// The replacing script on a file without the word: its first pass fails,
+// so the file goes through unchanged and the status says so.
+TEST(Documentation, ReplacingAWordThatIsNotThereExitsTwo) {
+  Lines commands = lines_starting(readme_blocks(), "printf '<FNcolour");
+  for (const auto& line : lines_starting(manual_blocks(), "printf '<FNcolour")) {
+    commands.push_back(line);
+  }
+  ASSERT_EQ(commands.size(), 2u);
+  const std::string text = "no such word\r\n";
+  for (const auto& command : commands) {
+    orvi_test::TempDir dir;
+    orvi_test::write_file(dir.file("notes.txt"), text);
+    const auto r = run_shell(command, dir.path());
+    EXPECT_EQ(r.status, 2) << command;
+    EXPECT_NE(r.console.find("?SRH, Search failure 'colour'"), std::string::npos) << command;
+    EXPECT_EQ(orvi_test::read_tree(dir.path()),
+              orvi_test::FileTree({{"notes.txt", text}, {"notes.bak", text}}))
+        << command;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -444,6 +473,157 @@ TEST(Documentation, DirectoryOrUnreadableFileIsNotFound) {
     EXPECT_NE(r.console.find("?FNF, File not found '"), std::string::npos) << name;
   }
   ::chmod(dir.file("secret.txt").c_str(), 0600);
+}
+
+// The command that the documents' new-file hint quotes, as they show it.
+std::string new_file_command(const Lines& block) {
+  const std::string marker = "to start a new file: ";
+  EXPECT_FALSE(block.empty());
+  if (block.empty()) return "";
+  const std::string& hint = block.back();
+  const auto at = hint.find(marker);
+  EXPECT_NE(at, std::string::npos) << hint;
+  EXPECT_TRUE(ends_with(hint, "]")) << hint;
+  if (at == std::string::npos || hint.size() < at + marker.size() + 1) return "";
+  return hint.substr(at + marker.size(), hint.size() - at - marker.size() - 1);
+}
+
+// Both documents show the same hint, and the command it quotes starts the
+// file: what is typed goes into it, with LF line ends, and nothing else is
+// made.
+TEST(Documentation, NewFileHintStartsTheFile) {
+  const std::string command = new_file_command(block_starting(readme_blocks(), "$ orvi new.txt"));
+  EXPECT_EQ(new_file_command(block_starting(manual_blocks(), "$ orvi new.txt")), command);
+  ASSERT_EQ(command, "orvi 'new.txt=/dev/null'");
+  orvi_test::TempDir dir;
+  const auto r = run_shell(command, dir.path(), orvi_test::esc("IHello\r$$EX$$"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(orvi_test::read_tree(dir.path()), orvi_test::FileTree({{"new.txt", "Hello\n"}}));
+}
+
+// Past the threshold each page that A appends is one line, with CR LF and
+// with LF line ends alike, as the commands' descriptions say.
+TEST(Documentation, AppendPastTheThresholdTakesOneLinePerPage) {
+  for (const std::string end : {"\r\n", "\n"}) {
+    std::string text;
+    for (int i = 0; i < 4000; ++i) text += "line " + std::to_string(10000 + i) + " of text" + end;
+    const std::size_t line = text.find(end) + end.size();
+    orvi_test::TempDir dir;
+    orvi_test::write_file(dir.file("notes.txt"), text);
+    const auto r = orvi_test::run_piped({orvi_test::orvi_binary(), "notes.txt"},
+                                        orvi_test::esc("Z=2AZ=HKEX$$"), dir.path());
+    EXPECT_EQ(r.status, 0);
+    const Lines shown = lines_of(r.console);
+    ASSERT_GE(shown.size(), 4u) << r.console;
+    const long first = std::stol(shown[2]), appended = std::stol(shown[3]);
+    EXPECT_GT(first, 21332);
+    EXPECT_EQ(static_cast<std::size_t>(appended - first), 2 * line) << "line end " << end.size();
+    EXPECT_EQ(orvi_test::read_file(dir.file("notes.txt")), text.substr(appended));
+  }
+}
+
+// What both documents show for a name that is not there: the banner, the
+// message and the hint, and nothing is made.
+TEST(Documentation, MissingFileShowsTheNewFileHint) {
+  for (const auto& block : {block_starting(readme_blocks(), "$ orvi new.txt"),
+                            block_starting(manual_blocks(), "$ orvi new.txt")}) {
+    ASSERT_GT(block.size(), 1u);
+    orvi_test::TempDir dir;
+    const auto r = run_shell(block[0].substr(2), dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(without_bells(r.console), joined(Lines(block.begin() + 1, block.end())));
+    EXPECT_TRUE(orvi_test::read_tree(dir.path()).empty());
+  }
+}
+
+// An edit that waits for its keys at the prompt.
+struct WaitingEdit {
+  explicit WaitingEdit(const orvi_test::TempDir& dir)
+      : session({orvi_test::orvi_binary(), "notes.txt"}, dir.path()) {
+    EXPECT_TRUE(orvi_test::wait_until([this] { return ends_with(session.console_so_far(), "*"); }));
+  }
+  orvi_test::PipeSession session;
+};
+
+// A second edit of a file that an edit holds is refused as the README
+// shows, and the first goes on.
+TEST(Documentation, SecondEditIsRefusedAsInUse) {
+  const Lines shown = block_starting(readme_blocks(), "?FNC, File not created 'NOTES.TMP'");
+  ASSERT_EQ(shown.size(), 2u);
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("notes.txt"), "text\n");
+  WaitingEdit first(dir);
+  const auto second = orvi_test::run_piped({orvi_test::orvi_binary(), "notes.txt"},
+                                           orvi_test::esc("IB$$EX$$"), dir.path());
+  EXPECT_EQ(second.status, 1);
+  EXPECT_NE(without_bells(second.console).find(joined(shown)), std::string::npos) << second.console;
+  first.session.send(orvi_test::esc("IA$$EX$$"));
+  EXPECT_EQ(first.session.wait_exit().status, 0);
+  EXPECT_EQ(orvi_test::read_file(dir.file("notes.txt")), "Atext\n");
+}
+
+// Another program rewrites the file, in place or by a rename, while it is
+// edited: the documents' three lines, status 255, their text in the file,
+// the edit whole and owner-only beside it, nothing deleted.
+TEST(Documentation, FileChangedUnderTheEditIsKeptAside) {
+  const Lines readme = block_starting(readme_blocks(), "[Output kept as 'notes.tmp.1']");
+  const Lines manual = block_starting(manual_blocks(), "[Output kept as 'notes.tmp.1']");
+  ASSERT_EQ(readme.size(), 3u);
+  EXPECT_EQ(manual, readme);
+  const std::string old_text = "old text\n", theirs = "their longer text\n";
+  for (const std::string change :
+       {"printf '%s' \"$0\" >notes.txt", "printf '%s' \"$0\" >new && mv new notes.txt"}) {
+    orvi_test::TempDir dir;
+    orvi_test::write_file(dir.file("notes.txt"), old_text);
+    orvi_test::write_file(dir.file("notes.bak"), "earlier backup\n");
+    WaitingEdit edit(dir);
+    ASSERT_EQ(orvi_test::run_piped({"/bin/sh", "-c", change, theirs}, "", dir.path()).status, 0);
+    edit.session.send(orvi_test::esc("IA$$EX$$"));
+    const auto r = edit.session.wait_exit();
+    EXPECT_EQ(r.status, 255) << change;
+    EXPECT_NE(without_bells(r.console).find(joined(readme)), std::string::npos) << r.console;
+    EXPECT_EQ(orvi_test::read_tree(dir.path()),
+              orvi_test::FileTree({{"notes.txt", theirs},
+                                   {"notes.bak", "earlier backup\n"},
+                                   {"notes.tmp.1", "A" + old_text}}))
+        << change;
+    struct stat st {};
+    EXPECT_EQ(::stat(dir.file("notes.tmp.1").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << change;
+  }
+}
+
+// A hang-up in the middle of an edit of several pages keeps the whole
+// edited text as NAME.hup, and each of the documents' ways takes it.
+TEST(Documentation, HangUpKeepsTheWorkAndTheDocumentsTakeIt) {
+  const std::string text = notes_of_pages();
+  const std::string edited = "A" + text;
+  std::vector<std::string> commands;
+  for (const auto* start : {"mv notes.txt.hup", "orvi notes.txt=notes.txt.hup"}) {
+    const Lines readme = block_starting(readme_blocks(), start);
+    const Lines manual = block_starting(manual_blocks(), start);
+    ASSERT_EQ(readme.size(), 1u) << start;
+    EXPECT_EQ(manual, readme) << start;
+    commands.push_back(readme[0]);
+  }
+  for (const auto& command : commands) {
+    orvi_test::TempDir dir;
+    orvi_test::write_file(dir.file("notes.txt"), text);
+    WaitingEdit edit(dir);
+    edit.session.send(orvi_test::esc("IA$$"));
+    ASSERT_TRUE(orvi_test::wait_until(
+        [&] { return ends_with(edit.session.console_so_far(), "*IA$$\n*"); }));
+    ::kill(edit.session.pid(), SIGHUP);
+    const auto r = edit.session.wait_exit();
+    EXPECT_EQ(r.signal, SIGHUP);
+    EXPECT_NE(r.console.find("[Output kept as 'notes.txt.hup']\n"), std::string::npos) << r.console;
+    EXPECT_EQ(orvi_test::read_tree(dir.path()),
+              orvi_test::FileTree({{"notes.txt", text}, {"notes.txt.hup", edited}}));
+    const auto taken = run_shell(command, dir.path(), orvi_test::esc("EX$$"));
+    EXPECT_EQ(taken.status, 0) << command;
+    EXPECT_EQ(orvi_test::read_file(dir.file("notes.txt")), edited) << command;
+    EXPECT_FALSE(orvi_test::file_exists(dir.file("notes.bak"))) << command;
+  }
 }
 
 // ---------------------------------------------------------------------------

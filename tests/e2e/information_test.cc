@@ -42,7 +42,8 @@ TEST(Information, HelpNamesBothFormsAndTheManualInShortLines) {
   const auto lines = orvi_test::lines_of(r.output);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "Usage: orvi FILE");
-  for (const char* part : {"orvi OUTFILE=INFILE", ".tmp", ".bak", "man orvi"}) {
+  for (const char* part :
+       {"orvi OUTFILE=INFILE", ".tmp", ".bak", "man orvi", "man -l build/man/orvi.1", "2 done"}) {
     EXPECT_NE(r.output.find(part), std::string::npos) << part;
   }
   EXPECT_LE(lines.size(), 20u);

@@ -78,6 +78,7 @@ struct Interrupt {
   const char* name;
   std::string key;  // typed, or
   int signal;       // sent
+  bool hang_up;     // a hang-up (at a terminal, SIGHUP and SIGTERM)
 };
 
 void PrintTo(const Interrupt& i, std::ostream* os) { *os << i.name; }
@@ -93,11 +94,13 @@ void interrupt(PtySession& pty, const Interrupt& how) {
 class InterruptedEx : public testing::TestWithParam<Interrupt> {};
 
 // Once EX has begun to write the output, the interrupt abandons the edit:
-// status 0, no output left, the input as it was, the terminal restored.
-// The test reads nothing from the terminal while EX runs, so the "[Page]"
-// messages fill it and EX waits, with part of the file written, until the
-// interrupt comes: however slow the machine, the interrupt is not late.
-TEST_P(InterruptedEx, LeavesTheInputAndNoOutput) {
+// status 0, no output left, the input as it was, the terminal restored. A
+// hang-up is held instead: the user asked for the replacement, and it goes
+// ahead, with status 0 and no .hup. The test reads nothing from the
+// terminal while EX runs, so the "[Page]" messages fill it and EX waits,
+// with part of the file written, until the interrupt comes: however slow
+// the machine, the interrupt is not late.
+TEST_P(InterruptedEx, AbandonsTheEditOrHoldsAHangUp) {
   orvi_test::TempDir dir;
   const std::string input = dir.file("big.txt");
   const std::string output = dir.file("big.tmp");
@@ -116,23 +119,33 @@ TEST_P(InterruptedEx, LeavesTheInputAndNoOutput) {
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.console.find("EX$$\r\n[Page]\r\n[Page]\r\n"), std::string::npos);
-  EXPECT_EQ(r.console.find("[Eof]"), std::string::npos);
+  if (!GetParam().hang_up) {
+    EXPECT_EQ(r.console.find("[Eof]"), std::string::npos);
+  }
   EXPECT_EQ(pty.terminal_settings(), pty.settings_before_start());
   EXPECT_FALSE(orvi_test::file_exists(output));
-  EXPECT_FALSE(orvi_test::file_exists(dir.file("big.bak")));
+  EXPECT_FALSE(orvi_test::file_exists(input + ".hup"));
   EXPECT_TRUE(holds_the_large_file(input));
+  if (GetParam().hang_up) {
+    EXPECT_TRUE(holds_the_large_file(dir.file("big.bak")));
+  } else {
+    EXPECT_FALSE(orvi_test::file_exists(dir.file("big.bak")));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Interrupt, InterruptedEx,
-                         testing::Values(Interrupt{"CtrlC", "\x03", 0},
-                                         Interrupt{"Sigterm", "", SIGTERM}),
+                         testing::Values(Interrupt{"CtrlC", "\x03", 0, false},
+                                         Interrupt{"Sigterm", "", SIGTERM, true},
+                                         Interrupt{"Sighup", "", SIGHUP, true}),
                          orvi_test::CaseName());
 
 class InterruptedTypeout : public testing::TestWithParam<Interrupt> {};
 
 // A typeout that the terminal holds up (nobody reads it) is interrupted as
-// well: the editor does not wait for the terminal to take its output.
-TEST_P(InterruptedTypeout, LeavesTheInputAndNoOutput) {
+// well: the editor does not wait for the terminal to take its output. The
+// interrupt key abandons the edit; a hang-up keeps the work as a.txt.hup
+// and ends the program by its signal.
+TEST_P(InterruptedTypeout, AbandonsTheEditOrKeepsTheWork) {
   orvi_test::TempDir dir;
   const std::string text(32000, 'x');
   orvi_test::write_file(dir.file("a.txt"), text);
@@ -142,17 +155,18 @@ TEST_P(InterruptedTypeout, LeavesTheInputAndNoOutput) {
   ASSERT_TRUE(pty.wait_for("xxxx", 30000, 64));
   interrupt(pty, GetParam());
   const auto r = pty.wait_exit();
-  EXPECT_EQ(r.signal, 0);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.signal, GetParam().signal);
+  EXPECT_EQ(r.status, GetParam().hang_up ? -1 : 0);
   EXPECT_EQ(pty.terminal_settings(), pty.settings_before_start());
-  const std::map<std::string, std::string> after = {{"a.txt", text}};
+  std::map<std::string, std::string> after = {{"a.txt", text}};
+  if (GetParam().hang_up) after["a.txt.hup"] = text;
   EXPECT_TRUE(orvi_e2e::same_files(orvi_test::read_tree(dir.path()), after));
 }
 
 INSTANTIATE_TEST_SUITE_P(Interrupt, InterruptedTypeout,
-                         testing::Values(Interrupt{"CtrlC", "\x03", 0},
-                                         Interrupt{"Sigterm", "", SIGTERM},
-                                         Interrupt{"Sighup", "", SIGHUP}),
+                         testing::Values(Interrupt{"CtrlC", "\x03", 0, false},
+                                         Interrupt{"Sigterm", "", SIGTERM, true},
+                                         Interrupt{"Sighup", "", SIGHUP, true}),
                          orvi_test::CaseName());
 
 }  // namespace

@@ -180,8 +180,9 @@ TEST(Abandon, LeavesWhatIsNotTheFileItOpened) {
       ASSERT_EQ(::kill(edit.pid(), SIGTERM), 0);
     }
     const auto r = edit.wait_exit();
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.status, c.by_signal ? 0 : 1);
+    // A script's edit ends by the signal that abandoned it.
+    EXPECT_EQ(r.signal, c.by_signal ? SIGTERM : 0);
+    EXPECT_EQ(r.status, c.by_signal ? -1 : 1);
     if (reader >= 0) ::close(reader);
     EXPECT_EQ(orvi_test::read_tree(dir.path()), c.after);
   }

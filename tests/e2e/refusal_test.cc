@@ -294,6 +294,29 @@ INSTANTIATE_TEST_SUITE_P(StartUp, Refused, testing::ValuesIn(refusals()), orvi_t
 INSTANTIATE_TEST_SUITE_P(Finish, Refused, testing::ValuesIn(finish_refusals()),
                          orvi_test::CaseName());
 
+// A disk that fills up while the output is written: the finish replaces
+// nothing and says why, and the input is as it was. The disk is a small tmpfs of the edit's own,
+// gone when it ends, so a shell in it reports what is left there.
+TEST(FullDisk, ReplacesNothingAndSaysWhy) {
+  TempDir dir;
+  ASSERT_EQ(::mkdir(dir.file("disk").c_str(), 0700), 0);
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "a line of the input\n";  // 40000 bytes
+  orvi_test::write_file(dir.file("input.txt"), text);
+  orvi_test::PipeOptions options;
+  options.small_disk = "disk";
+  options.small_disk_bytes = 65536;
+  const std::string shell =
+      "cd disk && cp ../input.txt notes.txt && \"$0\" notes.txt; status=$?; "
+      "cmp -s ../input.txt notes.txt && echo input kept; ls; echo status $status";
+  const auto r = orvi_test::run_piped({"/bin/sh", "-c", shell, orvi_test::orvi_binary()},
+                                      esc("EX$$"), dir.path(), options);
+  if (r.status == orvi_test::kNoPrivateDev) GTEST_SKIP() << "no mount namespace here";
+  EXPECT_EQ(r.console, kBanner + "*EX$$\n[Eof]\n" +
+                           "?OUT, Output error, file not replaced\n\a[No space left on device]\n");
+  EXPECT_EQ(r.output, "input kept\nnotes.tmp\nnotes.txt\nstatus 255\n");
+}
+
 // ---------------------------------------------------------------------------
 // Names that hold an escape sequence, a bell, a CSI byte (0x9B), a new line
 // and UTF-8, in every message that quotes one: the terminal is sent their

@@ -13,6 +13,8 @@
 #include <string>
 
 #include "e2e/e2e_util.h"
+#include "support/case_name.h"
+#include "support/file_tree.h"
 #include "support/key_notation.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -64,8 +66,7 @@ TEST(Signals, BannerIsOutBeforeTheFirstPageIsRead) {
   ::kill(session.pid(), SIGTERM);
   const auto r = session.wait_exit();
   ::close(writer);
-  EXPECT_EQ(r.signal, 0);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.signal, SIGTERM);
   EXPECT_EQ(r.console, kBanner);
   EXPECT_FALSE(orvi_test::file_exists(dir.file("out.txt")));
 }
@@ -95,10 +96,90 @@ TEST(Signals, OutputThatWaitsAtTheFinishCanBeInterrupted) {
   ::kill(session.pid(), SIGTERM);
   const auto r = session.wait_exit(20000);
   ::close(reader);
-  EXPECT_EQ(r.signal, 0);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.signal, SIGTERM);
   EXPECT_EQ(r.console, kBanner + "*EX$$\n[Eof]\n");
   EXPECT_EQ(orvi_test::read_file(dir.file("in.txt")), text);
+}
+
+}  // namespace
+
+namespace {
+
+enum class Left { abandoned, kept, salvaged };
+
+struct Ending {
+  const char* name;
+  int signal;
+  Left left;  // a hang-up keeps the work; a fault leaves the output
+};
+
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
+
+class EndingSignals : public testing::TestWithParam<Ending> {};
+
+// With keys from a script, every signal that ends the edit ends the program
+// by that signal, SIGINT too, and dumps no core. SIGHUP keeps the work as
+// letter.txt.hup; a fault leaves the output as it is; the others abandon
+// the edit.
+TEST_P(EndingSignals, EndTheProgramByTheSignal) {
+  const Ending& e = GetParam();
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("letter.txt"), kLetter);
+  orvi_test::PipeSession session({orvi_test::orvi_binary(), "letter.txt"}, dir.path());
+  session.send(esc("IX$$"));
+  ASSERT_TRUE(orvi_e2e::has_started(session, "/letter.tmp"));
+  ASSERT_TRUE(
+      orvi_test::wait_until([&] { return session.console_so_far() == kBanner + "*IX$$\n*"; }));
+  ASSERT_TRUE(orvi_test::wait_until_blocked(session.pid(), SYS_read, 0));
+  ::kill(session.pid(), e.signal);
+  const auto r = session.wait_exit();
+  EXPECT_EQ(r.signal, e.signal);
+  EXPECT_FALSE(r.core_dumped);
+  std::map<std::string, std::string> after = {{"letter.txt", kLetter}};
+  if (e.left == Left::kept) after["letter.txt.hup"] = "X" + kLetter;
+  if (e.left == Left::salvaged) after["letter.tmp"] = "";
+  EXPECT_TRUE(orvi_e2e::same_files(orvi_test::read_tree(dir.path()), after));
+  EXPECT_EQ(r.console,
+            kBanner + "*IX$$\n*" +
+                (e.left == Left::kept ? "[Output kept as 'letter.txt.hup']\n" : std::string()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignals,
+                         testing::Values(Ending{"Sighup", SIGHUP, Left::kept},
+                                         Ending{"Sigterm", SIGTERM, Left::abandoned},
+                                         Ending{"Sigint", SIGINT, Left::abandoned},
+                                         Ending{"Sigquit", SIGQUIT, Left::abandoned},
+                                         Ending{"Sigusr1", SIGUSR1, Left::abandoned},
+                                         Ending{"Sigalrm", SIGALRM, Left::abandoned},
+                                         Ending{"Sigxcpu", SIGXCPU, Left::abandoned},
+                                         Ending{"Sigrtmin", SIGRTMIN, Left::abandoned},
+                                         Ending{"Sigsegv", SIGSEGV, Left::salvaged},
+                                         Ending{"Sigabrt", SIGABRT, Left::salvaged}),
+                         orvi_test::CaseName());
+
+// A hang-up writes an output that is not a regular file only without
+// waiting: to a FIFO whose reader reads nothing, the completion stops when
+// the FIFO is full. Nothing is printed, nothing is deleted, and the program
+// ends by the signal.
+TEST(EndingSignals, AHangUpNeverWaitsOnAFifoOutput) {
+  orvi_test::TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("out.fifo").c_str(), 0600), 0);
+  const std::string text = text_for_a_fifo();
+  orvi_test::write_file(dir.file("in.txt"), text);
+  const int reader = ::open(dir.file("out.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  orvi_test::PipeSession session({orvi_test::orvi_binary(), "out.fifo=in.txt"}, dir.path());
+  session.send(esc("IX$$"));
+  ASSERT_TRUE(
+      orvi_test::wait_until([&] { return session.console_so_far() == kBanner + "*IX$$\n*"; }));
+  ASSERT_TRUE(orvi_test::wait_until_blocked(session.pid(), SYS_read, 0));
+  ::kill(session.pid(), SIGHUP);
+  const auto r = session.wait_exit(20000);
+  ::close(reader);
+  EXPECT_EQ(r.signal, SIGHUP);
+  EXPECT_EQ(r.console, kBanner + "*IX$$\n*");
+  const std::map<std::string, std::string> after = {{"in.txt", text}, {"out.fifo", "(fifo)"}};
+  EXPECT_TRUE(orvi_e2e::same_files(orvi_test::read_tree(dir.path()), after));
 }
 
 }  // namespace

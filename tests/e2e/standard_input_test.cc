@@ -1,8 +1,12 @@
 // Keys from a standard input shared with others: one set non-blocking by
 // the shell, and one script that several edits read in turn.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -86,6 +90,74 @@ INSTANTIATE_TEST_SUITE_P(StandardInput, SharedScripts,
                          testing::Values(SharedScript{"Pipe", "\"$0\" a.txt && \"$0\" b.txt"},
                                          SharedScript{
                                              "File", "{ \"$0\" a.txt && \"$0\" b.txt; } < script"}),
+                         orvi_test::CaseName());
+
+struct FirstEnd {
+  const char* name;
+  int signal;             // that ends the first edit, or 0 for its EX
+  std::string first_end;  // the first edit's keys after its A
+  bool output_stays;      // out.txt is there after the first edit
+  std::string output;     // and holds this
+};
+
+void PrintTo(const FirstEnd& e, std::ostream* os) { *os << e.name; }
+
+class ScriptAfterASignal : public testing::TestWithParam<FirstEnd> {};
+
+// A script file read by two edits in turn, the first ended by a signal
+// while its A waits for its input (a FIFO): whatever the signal, a fault
+// included, the second edit gets exactly its own keys. The first edit's
+// keys are more than a read of the script takes at once.
+TEST_P(ScriptAfterASignal, LeavesTheNextEditItsKeys) {
+  const FirstEnd& e = GetParam();
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("b.txt"), "b\r\n");
+  ASSERT_EQ(::mkfifo(dir.file("in.fifo").c_str(), 0600), 0);
+  std::string first;
+  while (first.size() < 70000) first += "0L$$";
+  const std::string script = esc(first + "IA$$A$$" + e.first_end + "IB$$EX$$");
+  orvi_test::write_file(dir.file("script"), script);
+  const std::string command =
+      "{ sh -c 'echo $$ > first.pid; exec \"$0\" out.txt=in.fifo' \"$0\"; echo $? > first.status; "
+      "\"$0\" b.txt; } < script";
+  orvi_test::PipeSession session({"/bin/sh", "-c", command, orvi_test::orvi_binary()}, dir.path());
+  const int writer = ::open(dir.file("in.fifo").c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::write(writer, "first\f", 6), 6);
+  ASSERT_TRUE(orvi_test::wait_until(
+      [&] { return orvi_test::ends_with(session.console_so_far(), "*IA$$\n*A$$\n"); }));
+  const pid_t pid = std::stoi(orvi_test::read_file(dir.file("first.pid")));
+  ASSERT_TRUE(orvi_test::wait_until_blocked(pid, SYS_read, -1));
+  if (e.signal != 0) {
+    ASSERT_EQ(::kill(pid, e.signal), 0);
+  } else {
+    ASSERT_EQ(::write(writer, "second", 6), 6);
+  }
+  ::close(writer);
+  const auto r = session.wait_exit();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(orvi_test::read_file(dir.file("first.status")),
+            std::to_string(e.signal != 0 ? 128 + e.signal : 0) + "\n");
+  EXPECT_TRUE(orvi_test::ends_with(r.console, kBanner + "*IB$$\n*EX$$\n[Eof]\n")) << r.console;
+  std::map<std::string, std::string> after = {
+      {"b.txt", "Bb\r\n"},
+      {"b.bak", "b\r\n"},
+      {"script", script},
+      {"in.fifo", "(fifo)"},
+      {"first.pid", orvi_test::read_file(dir.file("first.pid"))},
+      {"first.status", orvi_test::read_file(dir.file("first.status"))}};
+  if (e.output_stays) after["out.txt"] = e.output;
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
+}
+
+INSTANTIATE_TEST_SUITE_P(StandardInput, ScriptAfterASignal,
+                         testing::Values(FirstEnd{"Ex", 0, "EX$$", true, "Afirst\fsecond"},
+                                         FirstEnd{"Sigterm", SIGTERM, "", false, ""},
+                                         FirstEnd{"Sigint", SIGINT, "", false, ""},
+                                         FirstEnd{"Sigquit", SIGQUIT, "", false, ""},
+                                         FirstEnd{"Sighup", SIGHUP, "", true, "Afirst\f"},
+                                         FirstEnd{"Sigsegv", SIGSEGV, "", true, ""},
+                                         FirstEnd{"Sigbus", SIGBUS, "", true, ""}),
                          orvi_test::CaseName());
 
 }  // namespace

@@ -288,14 +288,17 @@ TEST_F(Terminal, KeysTypedDuringALongTypeoutAreDiscardedAndCtrlOStillStopsIt) {
 }
 
 // Every way out of a terminal session brings back the terminal's settings
-// exactly as they were before the editor started.
+// exactly as they were before the editor started, and dumps no core.
+enum class Left { abandoned, replaced, kept };
+
 struct WayOut {
   const char* name;
   std::string keys;      // typed at the prompt ("$" for ESC), or
   int signal;            // sent to the editor
   std::string shown;     // the last thing the terminal shows
-  bool replaced;         // whether the edit reached the file
-  std::string new_text;  // the file's text when it did
+  Left left;             // what became of the edit
+  std::string new_text;  // the file's text when it was replaced
+  int ends_by = 0;       // the signal that ends the program, or 0 for status 0
 };
 
 void PrintTo(const WayOut& w, std::ostream* os) { *os << w.name; }
@@ -324,40 +327,45 @@ TEST_P(WaysOut, RestoreTheTerminal) {
     ASSERT_TRUE(pty.wait_for(w.shown)) << pty.unconsumed();
   }
   const auto r = pty.wait_exit();
-  EXPECT_EQ(r.signal, 0);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.signal, w.ends_by);
+  EXPECT_EQ(r.status, w.ends_by != 0 ? -1 : 0);
+  EXPECT_FALSE(r.core_dumped);
   EXPECT_EQ(pty.terminal_settings(), pty.settings_before_start());
-  const std::map<std::string, std::string> after =
-      w.replaced ? std::map<std::string, std::string>{{"a.txt", w.new_text}, {"a.bak", "abc\r\n"}}
-                 : std::map<std::string, std::string>{{"a.txt", "abc\r\n"}, {"a.bak", "old\r\n"}};
+  std::map<std::string, std::string> after = {{"a.txt", "abc\r\n"}, {"a.bak", "old\r\n"}};
+  if (w.left == Left::replaced) after = {{"a.txt", w.new_text}, {"a.bak", "abc\r\n"}};
+  if (w.left == Left::kept) after["a.txt.hup"] = "Xabc\r\n";
   EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
+  const bool shows_kept = r.console.find("[Output kept as 'a.txt.hup']\r\n") != std::string::npos;
+  EXPECT_EQ(shows_kept, w.left == Left::kept);
 }
 
 // Every signal whose default action would end the program (but a fault's,
-// SIGKILL, SIGPIPE and SIGXFSZ) abandons the edit as SIGTERM does.
-INSTANTIATE_TEST_SUITE_P(Terminal, WaysOut,
-                         testing::Values(WayOut{"Ex", "EX$$", 0, "EX$$\r\n[Eof]\r\n", true,
-                                                "Xabc\r\n"},
-                                         WayOut{"Ef", "EF$$", 0, "EF$$\r\n", true, ""},
-                                         WayOut{"CaretCCommand", "^C$$", 0, "^C$$\r\n", false, ""},
-                                         WayOut{"CtrlC", "\x03", 0, "", false, ""},
-                                         WayOut{"CtrlCWhileTyping", "IY\x03", 0, "", false, ""},
-                                         WayOut{"Sigterm", "", SIGTERM, "", false, ""},
-                                         WayOut{"Sighup", "", SIGHUP, "", false, ""},
-                                         WayOut{"Sigint", "", SIGINT, "", false, ""},
-                                         WayOut{"Sigquit", "", SIGQUIT, "", false, ""},
-                                         WayOut{"Sigusr1", "", SIGUSR1, "", false, ""},
-                                         WayOut{"Sigusr2", "", SIGUSR2, "", false, ""},
-                                         WayOut{"Sigalrm", "", SIGALRM, "", false, ""},
-                                         WayOut{"Sigxcpu", "", SIGXCPU, "", false, ""},
-                                         WayOut{"Sigvtalrm", "", SIGVTALRM, "", false, ""},
-                                         WayOut{"Sigprof", "", SIGPROF, "", false, ""},
-                                         WayOut{"Sigio", "", SIGIO, "", false, ""},
-                                         WayOut{"Sigpwr", "", SIGPWR, "", false, ""},
-                                         WayOut{"Sigstkflt", "", SIGSTKFLT, "", false, ""},
-                                         WayOut{"Sigrtmin", "", SIGRTMIN, "", false, ""},
-                                         WayOut{"Sigrtmax", "", SIGRTMAX, "", false, ""}),
-                         orvi_test::CaseName());
+// SIGKILL, SIGPIPE and SIGXFSZ) abandons the edit and ends the program by
+// the signal; the interrupt key's SIGINT ends it with status 0. SIGHUP, and
+// SIGTERM at a terminal, are hang-ups: they keep the work.
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, WaysOut,
+    testing::Values(WayOut{"Ex", "EX$$", 0, "EX$$\r\n[Eof]\r\n", Left::replaced, "Xabc\r\n"},
+                    WayOut{"Ef", "EF$$", 0, "EF$$\r\n", Left::replaced, ""},
+                    WayOut{"CaretCCommand", "^C$$", 0, "^C$$\r\n", Left::abandoned, ""},
+                    WayOut{"CtrlC", "\x03", 0, "", Left::abandoned, ""},
+                    WayOut{"CtrlCWhileTyping", "IY\x03", 0, "", Left::abandoned, ""},
+                    WayOut{"Sigterm", "", SIGTERM, "", Left::kept, "", SIGTERM},
+                    WayOut{"Sighup", "", SIGHUP, "", Left::kept, "", SIGHUP},
+                    WayOut{"Sigint", "", SIGINT, "", Left::abandoned, ""},
+                    WayOut{"Sigquit", "", SIGQUIT, "", Left::abandoned, "", SIGQUIT},
+                    WayOut{"Sigusr1", "", SIGUSR1, "", Left::abandoned, "", SIGUSR1},
+                    WayOut{"Sigusr2", "", SIGUSR2, "", Left::abandoned, "", SIGUSR2},
+                    WayOut{"Sigalrm", "", SIGALRM, "", Left::abandoned, "", SIGALRM},
+                    WayOut{"Sigxcpu", "", SIGXCPU, "", Left::abandoned, "", SIGXCPU},
+                    WayOut{"Sigvtalrm", "", SIGVTALRM, "", Left::abandoned, "", SIGVTALRM},
+                    WayOut{"Sigprof", "", SIGPROF, "", Left::abandoned, "", SIGPROF},
+                    WayOut{"Sigio", "", SIGIO, "", Left::abandoned, "", SIGIO},
+                    WayOut{"Sigpwr", "", SIGPWR, "", Left::abandoned, "", SIGPWR},
+                    WayOut{"Sigstkflt", "", SIGSTKFLT, "", Left::abandoned, "", SIGSTKFLT},
+                    WayOut{"Sigrtmin", "", SIGRTMIN, "", Left::abandoned, "", SIGRTMIN},
+                    WayOut{"Sigrtmax", "", SIGRTMAX, "", Left::abandoned, "", SIGRTMAX}),
+    orvi_test::CaseName());
 
 class Faults : public testing::TestWithParam<int> {};
 
@@ -377,10 +385,11 @@ TEST_P(Faults, RestoreTheTerminalAndEndTheProgramAsTheSignal) {
   pty.send_signal(GetParam());
   const auto r = pty.wait_exit();
   EXPECT_EQ(r.signal, GetParam());
+  EXPECT_FALSE(r.core_dumped);
   EXPECT_EQ(pty.terminal_settings(), pty.settings_before_start());
-  EXPECT_EQ(orvi_test::read_file(dir.file("a.txt")), "abc\r\n");
-  EXPECT_EQ(orvi_test::read_file(dir.file("a.bak")), "old\r\n");
-  EXPECT_TRUE(orvi_test::file_exists(dir.file("a.tmp")));
+  const std::map<std::string, std::string> after = {
+      {"a.txt", "abc\r\n"}, {"a.bak", "old\r\n"}, {"a.tmp", ""}};
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, Faults,
@@ -481,16 +490,44 @@ INSTANTIATE_TEST_SUITE_P(
                                  "start a new file: orvi 'b.txt=/dev/null']\r\n"}),
     orvi_test::CaseName());
 
-// Closing the terminal (its window, say) while the editor awaits a key
-// abandons the edit: no output left, the input and the backup as they were.
-// The hang-up is both a SIGHUP (status 0) and the end of the keyboard's
-// input (status 1); which of the two the editor sees first is up to the
-// system.
-TEST(TerminalGone, HangUpAbandonsTheEdit) {
+// Closing the terminal (its window, say) is a hang-up: the work is kept.
+// The edit, with a change on its second page, is completed as EX would
+// complete it (the third page is larger than a read of the input) and
+// kept, owner-only, as a.txt.hup beside the untouched input and backup;
+// the program ends by SIGHUP. The system's SIGHUP and the failed read of
+// the keyboard both lead there, whichever the editor sees first.
+TEST(TerminalGone, HangUpKeepsTheWork) {
   orvi_test::TempDir dir;
-  orvi_test::write_file(dir.file("a.txt"), "abc\r\n");
+  std::string third;
+  while (third.size() < 300000) third += "a line of the third page\r\n";
+  const std::string text = "page one\r\n\fpage two\r\n\f" + third;
+  orvi_test::write_file(dir.file("a.txt"), text);
   orvi_test::write_file(dir.file("a.bak"), "old\r\n");
   PtySession pty({orvi_test::orvi_binary(), "a.txt"}, dir.path());
+  ASSERT_TRUE(pty.wait_for(kShownBanner + "*"));
+  pty.send(esc("PIX$$"));
+  ASSERT_TRUE(pty.wait_for("PIX$$\r\n[Page]\r\n*"));
+  ASSERT_TRUE(pty.wait_until_awaiting_key());
+  pty.hang_up();
+  const auto r = pty.wait_exit();
+  EXPECT_EQ(r.signal, SIGHUP);
+  EXPECT_FALSE(r.core_dumped);
+  const std::map<std::string, std::string> after = {
+      {"a.txt", text},
+      {"a.bak", "old\r\n"},
+      {"a.txt.hup", "page one\r\n\fXpage two\r\n\f" + third}};
+  EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
+  EXPECT_EQ(orvi_test::file_mode(dir.file("a.txt.hup")), 0600);
+}
+
+// Where SIGHUP was ignored at the start (nohup), the terminal's end is
+// still a hang-up that keeps the work, and the program then ends with
+// status 1.
+TEST(TerminalGone, WithSighupIgnoredTheWorkIsKeptAndTheStatusIsOne) {
+  orvi_test::TempDir dir;
+  orvi_test::write_file(dir.file("a.txt"), "abc\r\n");
+  PtySession pty({"/bin/sh", "-c", "trap '' HUP; exec \"$0\" a.txt", orvi_test::orvi_binary()},
+                 dir.path());
   ASSERT_TRUE(pty.wait_for(kShownBanner + "*"));
   pty.send(esc("IX$$"));
   ASSERT_TRUE(pty.wait_for("IX$$\r\n*"));
@@ -498,8 +535,9 @@ TEST(TerminalGone, HangUpAbandonsTheEdit) {
   pty.hang_up();
   const auto r = pty.wait_exit();
   EXPECT_EQ(r.signal, 0);
-  EXPECT_TRUE(r.status == 0 || r.status == 1) << r.status;
-  const std::map<std::string, std::string> after = {{"a.txt", "abc\r\n"}, {"a.bak", "old\r\n"}};
+  EXPECT_EQ(r.status, 1);
+  const std::map<std::string, std::string> after = {{"a.txt", "abc\r\n"},
+                                                    {"a.txt.hup", "Xabc\r\n"}};
   EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
 }
 

@@ -36,10 +36,7 @@ const char* const EDIT = "SDear$-4DIMy dear$$EX$$";
 
 const std::string EDIT_ECHO = "*SDear$-4DIMy dear$$\n*EX$$\n[Eof]\n";
 
-mode_t mode_of(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
-}
+mode_t mode_of(const std::string& path) { return orvi_test::file_mode(path); }
 
 TEST(FileSafety, ASymbolicLinkPlantedAsTheOutputNameIsRemovedNotFollowed) {
   struct Case {

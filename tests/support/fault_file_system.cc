@@ -182,6 +182,11 @@ int FaultFileSystem::set_blocking(int fd) {
   return real_.set_blocking(fd);
 }
 
+int FaultFileSystem::set_nonblocking(int fd) {
+  if (fails(on("set_nonblocking", fd))) return -1;
+  return real_.set_nonblocking(fd);
+}
+
 std::string FaultFileSystem::in(int dir, const std::string& name) const {
   const auto p = paths_.find(dir);
   return (p != paths_.end() ? p->second : std::to_string(dir) + "/") + name;

@@ -89,6 +89,7 @@ class FaultFileSystem : public orvi::FileSystem {
   int duplicate(int fd) override;
   int lock(int fd, orvi::LockKind kind) override;
   int set_blocking(int fd) override;
+  int set_nonblocking(int fd) override;
   int list_attributes(int fd, std::vector<std::string>* names) override;
   int get_attribute(int fd, const std::string& name, std::string* value) override;
   int set_attribute(int fd, const std::string& name, const std::string& value) override;

@@ -11,6 +11,10 @@ class InProcessHost : public orvi::Host {
   void hold_signals() override {}
   void release_signals() override {}
   void abandon_on_signal(const orvi::OutputToDelete&) override {}
+  int pending_hang_up() override { return 0; }
+  void hold_hang_up() override {}
+  void begin_keeping_work() override {}
+  void end_by_hang_up() override {}
   void enter_raw_mode() override {}
   void restore_terminal() override {}
 };

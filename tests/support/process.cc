@@ -34,6 +34,7 @@ void decode_status(int raw, ProcessResult* r) {
   } else if (WIFSIGNALED(raw)) {
     r->status = -1;
     r->signal = WTERMSIG(raw);
+    r->core_dumped = WCOREDUMP(raw);
   }
 }
 
@@ -112,6 +113,13 @@ void reset_signals() {
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  // Core dumps as far as the system allows: a program that lets one be
+  // made is seen to.
+  struct rlimit core;
+  if (::getrlimit(RLIMIT_CORE, &core) == 0) {
+    core.rlim_cur = core.rlim_max;
+    ::setrlimit(RLIMIT_CORE, &core);
+  }
 }
 
 // In the child, once 0, 1 and 2 are in place.
@@ -129,6 +137,14 @@ bool hide_dev() {
   return ::unshare(CLONE_NEWNS) == 0 &&
          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
          ::mount("none", "/dev", "tmpfs", 0, nullptr) == 0;
+}
+
+// In the child: a mount namespace of its own where `dir` is a tmpfs of at
+// most `size_option` ("size=65536"). Bare system calls only.
+bool mount_small_disk(const char* dir, const char* size_option) {
+  return ::unshare(CLONE_NEWNS) == 0 &&
+         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         ::mount("none", dir, "tmpfs", 0, size_option) == 0;
 }
 
 // In the child: gives up the superuser's rights, groups first. Each call
@@ -166,6 +182,9 @@ PipedChild spawn_piped(const std::vector<std::string>& args, const std::string& 
     if (fd >= 0 && fd <= 2) closed[fd] = true;
   }
   const ChildPlan plan(args, cwd);
+  const std::string small_disk =
+      options.small_disk.empty() ? std::string() : cwd + "/" + options.small_disk;
+  const std::string small_disk_size = "size=" + std::to_string(options.small_disk_bytes);
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
@@ -178,6 +197,9 @@ PipedChild spawn_piped(const std::vector<std::string>& args, const std::string& 
     }
     for (int s : options.ignored_signals) ::signal(s, SIG_IGN);
     if (options.without_dev_null && !hide_dev()) ::_exit(kNoPrivateDev);
+    if (!small_disk.empty() && !mount_small_disk(small_disk.c_str(), small_disk_size.c_str())) {
+      ::_exit(kNoPrivateDev);
+    }
     if (options.unprivileged && !drop_privileges()) ::_exit(kNoUnprivilegedUser);
     if (options.nonblocking_input) ::fcntl(in[0], F_SETFL, ::fcntl(in[0], F_GETFL) | O_NONBLOCK);
     ::dup2(in[0], 0);

@@ -16,14 +16,16 @@ std::string orvi_binary();
 
 /// What a finished run of a program left.
 struct ProcessResult {
-  int status = -1;      ///< exit status, or -1 when killed
-  int signal = 0;       ///< the signal that killed it, or 0
-  std::string console;  ///< everything written to its standard error
-  std::string output;   ///< everything written to its standard output
+  int status = -1;           ///< exit status, or -1 when killed
+  int signal = 0;            ///< the signal that killed it, or 0
+  bool core_dumped = false;  ///< killed with a core dump
+  std::string console;       ///< everything written to its standard error
+  std::string output;        ///< everything written to its standard output
 };
 
 /// How a piped program is started. Every child starts with the default
-/// handling of every signal and none blocked, whatever the test runner has.
+/// handling of every signal and none blocked, whatever the test runner has,
+/// and may dump core as far as the hard limit allows.
 struct PipeOptions {
   /// Standard descriptors (0, 1, 2) that are closed when the program starts.
   std::vector<int> closed_descriptors;
@@ -47,6 +49,12 @@ struct PipeOptions {
   /// files hold for it as for any user. Where the user cannot be changed
   /// the child exits with status kNoUnprivilegedUser.
   bool unprivileged = false;
+  /// When not empty, a directory (relative to the working directory) that
+  /// the program sees as a file system of only `small_disk_bytes`: a tmpfs
+  /// mounted there in a mount namespace of its own, gone when the program
+  /// ends. Where that cannot be made the child exits with kNoPrivateDev.
+  std::string small_disk;
+  long small_disk_bytes = 65536;
 };
 
 /// The user and group that an unprivileged program runs as.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace orvi_test {
@@ -23,10 +25,12 @@ class TempDir {
 };
 
 /// Whole-file helpers; read_file gives "" and file_size -1 for a missing
-/// file. file_size follows a symbolic link, file_exists does not.
+/// file. file_size follows a symbolic link, file_exists and file_mode do
+/// not; file_mode gives the permission bits (07777), 0 for a missing file.
 void write_file(const std::string& path, const std::string& contents);
 std::string read_file(const std::string& path);
 long file_size(const std::string& path);
 bool file_exists(const std::string& path);
+mode_t file_mode(const std::string& path);
 
 }  // namespace orvi_test
