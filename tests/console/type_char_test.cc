@@ -116,6 +116,17 @@ TEST(TypeChar, SuppressionStopsAllTypeout) {
   EXPECT_EQ(t.keyboard.keys_read(), 2u);
 }
 
+// ^O stops the typeout of one command string: the next one shows again.
+TEST(TypeChar, ANewCommandStringEndsTheSuppression) {
+  Fixture t("\x0f", 1);
+  t.console.type_char('\r');  // reads ^O
+  ASSERT_TRUE(t.console.typeout_suppressed());
+  t.console.begin_command_string();
+  EXPECT_FALSE(t.console.typeout_suppressed());
+  t.console.type_char('y');
+  EXPECT_EQ(t.shown(), "\n^O\ny");
+}
+
 // UTF-8: bytes are held while they can still become a well-formed
 // sequence; a complete one shows as it is, a broken or cut one byte by byte
 // by the low seven bits.

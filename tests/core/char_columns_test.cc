@@ -26,6 +26,11 @@ TEST(CharColumns, CombiningMarksTakeNoneWideCharactersTwoTheRestOne) {
       {0xFF21, 2},                 // fullwidth A (F)
       {0xFF61, 1},                 // halfwidth ideographic full stop (H)
       {0x1F600, 2},                // grinning face (W)
+      {0x036F, 0},                 // the last of the first block of combining marks
+      {0x0370, 1},                 // Greek capital heta, right after them
+      {0x1F3F0, 2},                // European castle, the last of a wide range (W)
+      {0x1F3F1, 1},                // white pennant, right after it (N)
+      {0x1F3F4, 2},                // waving black flag, a wide range of one (W)
       {0x20000, 2},                // a CJK ideograph of the second plane (W)
       {0x1FAE8, 2},                // shaking face, new in Unicode 15.0 (W)
       {0x0ECE, 0},                 // Lao yamakkan, new in Unicode 15.0 (Mn)

@@ -21,6 +21,7 @@ TEST(Reasons, ATextPrintsAsItIsOnlyWithoutControlsAndBrokenSequences) {
       {"bell\a", false},
       {"del\x7F", false},
       {"csi\xC2\x9B", false},  // an encoded C1 control
+      {"nbsp\xC2\xA0", true},  // the first character after them
       {"lone\x9B", false},     // a byte of no sequence
       {"cut\xC3", false},      // a sequence cut short
       {"", true},
@@ -28,6 +29,17 @@ TEST(Reasons, ATextPrintsAsItIsOnlyWithoutControlsAndBrokenSequences) {
   for (const Case& c : cases) {
     EXPECT_EQ(orvi::prints_as_it_is(c.text), c.as_it_is) << testing::PrintToString(c.text);
   }
+}
+
+TEST(Reasons, TheSystemsDescriptionIsTheUntranslatedOne) {
+  EXPECT_EQ(orvi::system_reason(ENOENT), "No such file or directory");
+  EXPECT_EQ(orvi::system_reason(ENOSPC), "No space left on device");
+}
+
+TEST(Reasons, NoBackupGivesItsCauseAfterAColon) {
+  EXPECT_EQ(orvi::no_backup_reason(""), "No backup could be made");
+  EXPECT_EQ(orvi::no_backup_reason("Permission denied"),
+            "No backup could be made: Permission denied");
 }
 
 TEST(Reasons, TheNewFileCommandIsQuotedForTheShell) {

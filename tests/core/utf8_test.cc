@@ -69,6 +69,14 @@ TEST(Utf8, SequenceStartFindsTheCoveringSequenceWithinTheRange) {
   EXPECT_EQ(utf8_sequence_start(s, 3, 8, 3), -1);
 }
 
+TEST(Utf8, SequenceStartReachesBackOverAFourByteSequence) {
+  // Bytes 1 to 6: 'a', F0 9F 98 80 (U+1F600), 'b'.
+  const std::string text = std::string("?a") + "\xF0\x9F\x98\x80" + "b";
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const long expected[] = {-1, -1, 2, 2, 2, 2, -1};
+  for (long k = 1; k <= 6; ++k) EXPECT_EQ(utf8_sequence_start(s, 1, 6, k), expected[k]) << k;
+}
+
 TEST(Utf8, PrefixTellsWhatTheBytesAreOnTheirWayTo) {
   struct Case {
     std::string bytes;

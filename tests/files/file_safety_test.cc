@@ -380,6 +380,27 @@ TEST(FileSafety, WithoutLocksTheEditGoesOnAndAHeldFileIsRefused) {
   }
 }
 
+// A file under another edit's exclusive lock (its output, about to replace
+// it) is refused as an input, in both forms, and nothing is left behind.
+TEST(FileSafety, AnInputAnotherEditIsReplacingIsRefused) {
+  for (const char* argument : {"notes.txt", "out.txt=notes.txt"}) {
+    SCOPED_TRACE(argument);
+    TempDir dir;
+    write_file(dir.file("notes.txt"), OLD);
+    const int other = ::open(dir.file("notes.txt").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    std::string transcript;
+    EXPECT_EQ(run_program({"orvi", argument}, EDIT, dir.path(), &transcript), 1);
+    ::close(other);
+    const bool plain = std::string(argument) == "notes.txt";
+    EXPECT_EQ(transcript, kBanner + "?FNC, File not created '" +
+                              std::string(plain ? "NOTES.TMP" : "OUT.TXT") +
+                              "'\n\a[In use by another edit]\n");
+    EXPECT_EQ(read_tree(dir.path()), (orvi_test::FileTree{{"notes.txt", OLD}}));
+  }
+}
+
 // Locks as NFS gives them: an exclusive lock only through a descriptor open
 // for writing, a shared one only through a descriptor open for reading
 // (EBADF otherwise).

@@ -1,13 +1,17 @@
 // The input's first read fixes the edit's line-end style, from what
 // that read returned; later reads never change it.
 
+#include "files/input_file.h"
+
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "support/case_name.h"
 #include "support/editor_harness.h"
 #include "support/fault_file_system.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -62,6 +66,39 @@ TEST(FirstRead, AnEmptyFileTakesTypedLineEndsAsLf) {
   orvi_test::EditorHarness h("");
   EXPECT_EQ(h.run("Ione\rtwo\r$$EX$$"), orvi::EditOutcome::ended);
   EXPECT_EQ(h.output(), "one\ntwo\n");
+}
+
+// The end of the input and a failed read both end the reading for good;
+// only the failure is marked as one.
+TEST(Refill, AFailedReadIsMarkedAndEndsTheInput) {
+  const struct {
+    const char* name;
+    long failing_read;  ///< 0: none fails
+    bool read_failed;
+    std::size_t taken;
+  } cases[] = {
+      {"TheEnd", 0, false, 4}, {"FirstReadFails", 1, true, 0}, {"SecondReadFails", 2, true, 4}};
+  for (const auto& c : cases) {
+    orvi_test::TempDir dir;
+    orvi_test::write_file(dir.file("in.txt"), "abc\n");
+    orvi_test::FaultFileSystem fs;
+    if (c.failing_read != 0) fs.fail_call("read", c.failing_read);
+    auto in = std::make_unique<orvi::InputFile>();
+    in->fd = fs.open_read(dir.file("in.txt"));
+    ASSERT_GE(in->fd, 0);
+    std::size_t taken = 0;
+    while (in->refill(fs)) {
+      taken += in->available();
+      in->next = in->end;
+    }
+    EXPECT_EQ(taken, c.taken) << c.name;
+    EXPECT_TRUE(in->at_eof) << c.name;
+    EXPECT_EQ(in->read_failed, c.read_failed) << c.name;
+    const long calls = fs.call_count();
+    EXPECT_FALSE(in->refill(fs)) << c.name;
+    EXPECT_EQ(fs.call_count(), calls) << c.name << ": no read after the end";
+    fs.close(in->fd);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // how a file is made that appears only locked, and how write_all handles
 // writes that take less than they were given.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -132,6 +133,26 @@ TEST(LinkAt, ANameThatExistsIsNotReplaced) {
   EXPECT_NE(d.fs.link_at(d.fd, "target.txt", "backup.txt"), 0);
   EXPECT_EQ(errno, EEXIST);
   EXPECT_EQ(orvi_test::read_file(d.dir.file("backup.txt")), "old\n");
+}
+
+// The output's held copy: never one of the standard descriptors, and never
+// left open in a program the editor's process starts.
+TEST(Duplicate, TheCopyIsAboveTheStandardDescriptorsAndClosedOnExec) {
+  TempDir dir;
+  orvi_test::write_file(dir.file("file.txt"), "text\n");
+  orvi::FileSystem& fs = orvi::posix_file_system();
+  const int fd = fs.open_read(dir.file("file.txt"));
+  ASSERT_GE(fd, 0);
+  const int copy = fs.duplicate(fd);
+  ASSERT_GE(copy, 3);
+  EXPECT_NE(::fcntl(copy, F_GETFD) & FD_CLOEXEC, 0);
+  FileStatus a;
+  FileStatus b;
+  ASSERT_EQ(fs.fd_status(fd, &a), 0);
+  ASSERT_EQ(fs.fd_status(copy, &b), 0);
+  EXPECT_TRUE(a.same_file(b));
+  fs.close(copy);
+  fs.close(fd);
 }
 
 // A file system whose writes take at most as many bytes as `takes` says,

@@ -22,6 +22,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "support/terminal.h"
+
 namespace orvi_test {
 
 namespace {
@@ -633,20 +635,7 @@ struct termios PtySession::terminal_attributes() const {
   return t;
 }
 
-std::string PtySession::terminal_settings() const {
-  const struct termios t = terminal_attributes();
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%x:%x:%x:%x:%x:%x", static_cast<unsigned>(t.c_iflag),
-                static_cast<unsigned>(t.c_oflag), static_cast<unsigned>(t.c_cflag),
-                static_cast<unsigned>(t.c_lflag), static_cast<unsigned>(cfgetispeed(&t)),
-                static_cast<unsigned>(cfgetospeed(&t)));
-  std::string s = buf;
-  for (int i = 0; i < NCCS; ++i) {
-    std::snprintf(buf, sizeof buf, ":%x", static_cast<unsigned>(t.c_cc[i]));
-    s += buf;
-  }
-  return s;
-}
+std::string PtySession::terminal_settings() const { return settings_text(terminal_attributes()); }
 
 bool wait_until(const std::function<bool()>& condition, int timeout_ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
