@@ -177,7 +177,8 @@ TEST(FinishChecks, ASymbolicLinkInputIsFollowedAsAtTheOpen) {
 
 // Setting the output aside searches NAME.1, NAME.2, ... past names that
 // exist, and stops at any other error: the output then stays under its own
-// name, owner-only, and the reason is that error.
+// name, owner-only, and the reason is that error. The error comes once, so
+// that a search going on past it would find a free name, not try for ever.
 TEST(FinishChecks, SettingAsideStopsAtAnyErrorButAnExistingName) {
   struct Case {
     const char* name;
@@ -241,7 +242,7 @@ TEST(FinishChecks, SettingAsideStopsAtAnyErrorButAnExistingName) {
         write_file(dir.file("notes.tmp"), "planted");
       }
     });
-    if (c.occurrence > 0) fs.fail_call(c.failing_call, c.occurrence, Failing::from_then_on, ENOSPC);
+    if (c.occurrence > 0) fs.fail_call(c.failing_call, c.occurrence, Failing::once, ENOSPC);
     std::string transcript;
     EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), &transcript, &fs), 255);
     EXPECT_EQ(transcript, kBanner + ECHO + c.transcript);
