@@ -8,8 +8,4 @@ std::string quote(const QuotedMessage& message, const std::string& text) {
   return message.before + quoted_form(text) + message.after;
 }
 
-std::string quote_typed(const QuotedMessage& message, const std::string& typed) {
-  return quote(message, typed);
-}
-
 }  // namespace orvi

@@ -20,9 +20,6 @@ struct QuotedMessage {
 /// holds, no control byte or escape sequence of it reaches the terminal.
 std::string quote(const QuotedMessage& message, const std::string& text);
 
-/// Typed characters quoted in a message: the same as quote.
-std::string quote_typed(const QuotedMessage& message, const std::string& typed);
-
 // Start-up.
 inline constexpr char NO_FILE_FOR_INPUT[] = "?NFI, No file for input\n\a";
 inline constexpr QuotedMessage WHAT_DOES_IT_MEAN = {"? What does '", "' mean ?\n\a"};

@@ -62,7 +62,7 @@ constexpr bool rows_agree() {
 static_assert(rows_agree(), "one row per pair of letters, one rule per first letter");
 
 Step illegal_command(Editor& editor, const std::string& characters) {
-  editor.console.print_error(quote_typed(ILLEGAL_COMMAND, characters));
+  editor.console.print_error(quote(ILLEGAL_COMMAND, characters));
   return Step::abandon;
 }
 
@@ -92,7 +92,7 @@ Step reject_command(Editor& editor, unsigned char first, int second) {
     case WrongSecond::illegal_both:
       return illegal_command(editor, std::string{first_letter, second_letter});
     case WrongSecond::illegal_after: {
-      editor.console.print_error(quote_typed(ILLEGAL_AFTER_E, std::string(1, second_letter)));
+      editor.console.print_error(quote(ILLEGAL_AFTER_E, std::string(1, second_letter)));
       return Step::abandon;
     }
   }

@@ -27,7 +27,7 @@ bool search_arg_ok(Editor& editor) {
 Step search_failure(Editor& editor, int start, int end) {
   const char* s = reinterpret_cast<const char*>(editor.command.command + start);
   const std::string message =
-      quote_typed(SEARCH_FAILURE, std::string(s, static_cast<std::size_t>(end - start)));
+      quote(SEARCH_FAILURE, std::string(s, static_cast<std::size_t>(end - start)));
   if (editor.iteration_count != 0 && editor.iteration_uncounted && editor.iteration_pass_ended) {
     editor.console.print(message);
   } else {

@@ -24,7 +24,7 @@ TEST(Messages, AQuotedTextShowsAsTheConsoleShowsIt) {
     EXPECT_EQ(orvi::quote(orvi::FILE_NOT_FOUND, c.text),
               "?FNF, File not found '" + c.shown + "'\n\a")
         << testing::PrintToString(c.text);
-    EXPECT_EQ(orvi::quote_typed(orvi::SEARCH_FAILURE, c.text),
+    EXPECT_EQ(orvi::quote(orvi::SEARCH_FAILURE, c.text),
               "?SRH, Search failure '" + c.shown + "'\n\a")
         << testing::PrintToString(c.text);
   }

@@ -50,7 +50,7 @@ const LineEnds CR_LF = LineEnds::cr_lf;
 
 // "?SRH" quotes the string as typed, in the form the console shows.
 std::string search_failure(const std::string& typed) {
-  return orvi::quote_typed(orvi::SEARCH_FAILURE, typed);
+  return orvi::quote(orvi::SEARCH_FAILURE, typed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
