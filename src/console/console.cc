@@ -109,7 +109,7 @@ void Console::check_for_ctrl_o() {
 }
 
 void Console::emit(const char* data, std::size_t size) {
-  if (progress_shown_) erase_progress();
+  if (progress_shown()) erase_progress();
   for (std::size_t i = size; i > 0; --i) {
     if (data[i - 1] == '\a') continue;  // a bell shows nothing
     at_line_start_ = data[i - 1] == '\n';
@@ -170,7 +170,7 @@ void Console::page_moved(long long bytes_taken, long long input_size) {
   long long percent = input_size > 0 ? bytes_taken * 100 / input_size : 0;
   if (percent > 99) percent = 99;
   if (percent < 0) percent = 0;
-  if (progress_shown_ && percent == progress_percent_) return;
+  if (percent == progress_percent_) return;
   if (terminal_.foreground_columns() < PROGRESS_COLUMNS) return;
   char line[16];
   const int length = std::snprintf(line, sizeof line, "\r[%3d%%]", static_cast<int>(percent));
@@ -181,14 +181,13 @@ void Console::page_moved(long long bytes_taken, long long input_size) {
   // Collected as it is: the line is not output that would erase it.
   collect(line, static_cast<std::size_t>(length));
   flush();
-  progress_shown_ = true;
   progress_percent_ = static_cast<int>(percent);
   progress_drawn_ = true;
   progress_drawn_ms_ = now;
 }
 
 void Console::end_command() {
-  if (progress_shown_) erase_progress();
+  if (progress_shown()) erase_progress();
   progress_timing_ = false;
   progress_drawn_ = false;
 }
@@ -197,7 +196,6 @@ void Console::end_command() {
 // the program erases the line itself, and nothing else is out yet that it
 // could erase.
 void Console::erase_progress() {
-  progress_shown_ = false;
   progress_percent_ = -1;
   collect(PROGRESS_ERASE, sizeof PROGRESS_ERASE - 1);
   flush();

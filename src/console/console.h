@@ -134,6 +134,7 @@ class Console {
   int take_key();
   int read_function_key();
   void erase_progress();
+  bool progress_shown() const { return progress_percent_ >= 0; }
 
   Keyboard& keyboard_;
   OutputSink& output_;
@@ -166,8 +167,7 @@ class Console {
   /// The command's first page moved at progress_start_ms_.
   bool progress_timing_ = false;
   long long progress_start_ms_ = 0;
-  /// The progress line is on the screen, showing progress_percent_.
-  bool progress_shown_ = false;
+  /// The share the progress line on the screen shows; -1 while none is.
   int progress_percent_ = -1;
   /// The command last drew the line at progress_drawn_ms_.
   bool progress_drawn_ = false;
