@@ -25,6 +25,12 @@ struct Reading {
   bool suppressed = false;
 };
 
+// The string read_command stored: positions 1 to command_length.
+std::string stored(const orvi::CommandBuffer& cmd) {
+  return std::string(reinterpret_cast<const char*>(cmd.command + 1),
+                     static_cast<std::size_t>(cmd.command_length));
+}
+
 Reading read(const std::string& notation) {
   ScriptedKeyboard keys(orvi_test::marked_keys(notation));
   orvi_test::CapturedOutput sink;
@@ -36,8 +42,7 @@ Reading read(const std::string& notation) {
     cmd.command_length = 7;
     r.complete = orvi::read_command(console, cmd);
     r.suppressed = console.typeout_suppressed();
-    r.command.assign(reinterpret_cast<const char*>(cmd.command + 1),
-                     static_cast<std::size_t>(cmd.command_length));
+    r.command = stored(cmd);
     for (int i = cmd.command_length + 1; i < COMMAND_SIZE; ++i) {
       if (cmd.command[i] != ESC) r.esc_after = false;
     }
@@ -334,9 +339,7 @@ TEST_P(ReadCommandResumed, ShowsTheStringAgain) {
     EXPECT_TRUE(orvi::read_command(console, cmd));
   }
   EXPECT_EQ(sink.text, c.transcript);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(cmd.command + 1),
-                        static_cast<std::size_t>(cmd.command_length)),
-            c.command);
+  EXPECT_EQ(stored(cmd), c.command);
 }
 
 const Case kResumedCases[] = {
@@ -367,9 +370,7 @@ TEST(ReadCommandResumedInASequence, GivesTheKeysInOrder) {
     EXPECT_TRUE(orvi::read_command(console, cmd));
   }
   EXPECT_EQ(sink.text, "*Ix$\n*Ix$[A$$\n");
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(cmd.command + 1),
-                        static_cast<std::size_t>(cmd.command_length)),
-            "Ix\x1b[A\x1b");
+  EXPECT_EQ(stored(cmd), "Ix\x1b[A\x1b");
 }
 
 }  // namespace
