@@ -172,6 +172,14 @@ void give_back_script() {
   if (fd >= 0 && offset >= 0) ::lseek(fd, static_cast<off_t>(offset), SEEK_SET);
 }
 
+// What every end by a signal puts back first: a progress line still shown
+// is erased, the terminal restored and a script's keys given back.
+void put_back_terminal_and_script() {
+  erase_progress_line();
+  restore_terminal();
+  give_back_script();
+}
+
 // A hang-up is only noted: the work is kept outside the handler, and the
 // wait it interrupts (for a key, or for the console) ends. Any other
 // signal abandons the edit (while the work is being kept, it stops that
@@ -186,10 +194,8 @@ extern "C" void on_interrupt(int signal) {
     clean_up.hang_up.compare_exchange_strong(none, signal);
     return;
   }
-  erase_progress_line();
-  restore_terminal();
+  put_back_terminal_and_script();
   delete_output();
-  give_back_script();
   if (signal == SIGINT && clean_up.at_terminal && !keeping) ::_exit(0);
   die_by(signal);
 }
@@ -199,9 +205,7 @@ extern "C" void on_interrupt(int signal) {
 // a stack of its own, so that a stack overflow gets here too. The handler
 // was reset to the default action on entry (SA_RESETHAND).
 extern "C" void on_fault(int signal) {
-  erase_progress_line();
-  restore_terminal();
-  give_back_script();
+  put_back_terminal_and_script();
   die_by(signal);
 }
 
@@ -282,9 +286,7 @@ void begin_keeping_work() {
 }
 
 void end_by_hang_up() {
-  erase_progress_line();
-  restore_terminal();
-  give_back_script();
+  put_back_terminal_and_script();
   const int signal = pending_hang_up() != 0 ? pending_hang_up() : SIGHUP;
   if (sigismember(&clean_up.ignored, signal) == 1) ::_exit(1);
   hold_interrupt_signals();
