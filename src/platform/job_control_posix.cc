@@ -156,7 +156,9 @@ int read_terminal_key(int fd) {
     struct pollfd ready[2] = {{fd, POLLIN, 0}, {resumed_pipe[0], POLLIN, 0}};
     const int r = ::poll(ready, resumed_pipe[0] >= 0 ? 2 : 1, -1);
     const bool failed = r < 0 && errno != EINTR;
-    if (take_resumed()) return RESUMED_AFTER_STOP;
+    // A continue wakes the wait through the pipe, or ends it (EINTR): only
+    // then is the pipe read, not at every key.
+    if ((r <= 0 || ready[1].revents != 0) && take_resumed()) return RESUMED_AFTER_STOP;
     if (failed) return -1;
     if (r <= 0 || ready[0].revents == 0) continue;
     const int key = read_byte(fd);
