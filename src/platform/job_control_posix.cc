@@ -20,11 +20,6 @@ int resumed_pipe[2] = {-1, -1};
 bool started = false;
 bool suspend_key = false;
 
-bool ignored_at_start(int signal) {
-  struct sigaction old = {};
-  return ::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
-}
-
 // Orphaned, for a job: the parent is not a shell of the same session that
 // runs the editor in a process group of its own.
 bool group_orphaned() {
@@ -126,13 +121,13 @@ void start_job_control(int fd) {
     resumed_pipe[0] = -1;
     resumed_pipe[1] = -1;
   }
-  const bool stop_key_ignored = ignored_at_start(SIGTSTP);
+  const bool stop_key_ignored = signal_ignored(SIGTSTP);
   suspend_key = is_terminal(fd) && !stop_key_ignored && !group_orphaned();
   if (!stop_key_ignored) handle(SIGTSTP, on_stop, SA_RESTART);
   // A key read in the background stops the editor; once it goes on, the
   // read ends (EINTR) and the reader looks whether to show the string.
-  if (!ignored_at_start(SIGTTIN)) handle(SIGTTIN, on_stop, 0);
-  if (!ignored_at_start(SIGTTOU)) handle(SIGTTOU, on_stop, SA_RESTART);
+  if (!signal_ignored(SIGTTIN)) handle(SIGTTIN, on_stop, 0);
+  if (!signal_ignored(SIGTTOU)) handle(SIGTTOU, on_stop, SA_RESTART);
   handle(SIGCONT, on_continue, SA_RESTART);
 }
 

@@ -90,16 +90,11 @@ const sigset_t& interrupt_signals() {
   return set;
 }
 
-bool ignored_now(int signal) {
-  struct sigaction old = {};
-  return ::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
-}
-
 // Sets the handler of `signal`, unless the signal was ignored when the
-// program started (only this file changes dispositions, and each signal
-// once, so the disposition found is the one the program started with).
+// program started (each signal's disposition is changed once, so the one
+// found is the one the program started with).
 void handle(int signal, void (*handler)(int), const sigset_t& mask, int flags) {
-  if (ignored_now(signal)) {
+  if (signal_ignored(signal)) {
     sigaddset(&clean_up.ignored, signal);
     return;
   }
@@ -227,6 +222,11 @@ bool open_missing_standard_descriptors() {
     }
   }
   return true;
+}
+
+bool signal_ignored(int signal) {
+  struct sigaction old = {};
+  return ::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
 }
 
 void ignore_write_signals() {
