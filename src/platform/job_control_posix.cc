@@ -49,26 +49,6 @@ bool take_resumed() {
   }
 }
 
-// Stops by `signal` as its default action does, so that the shell sees
-// why; returns once the editor goes on, or at once where the system
-// discards the stop (an orphaned process group). The signal is held while
-// the handler runs: raised, it waits until it is let through.
-void stop_by(int signal) {
-  struct sigaction stop = {};
-  struct sigaction handler = {};
-  stop.sa_handler = SIG_DFL;
-  sigemptyset(&stop.sa_mask);
-  ::sigaction(signal, &stop, &handler);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  sigset_t before;
-  ::raise(signal);
-  ::sigprocmask(SIG_UNBLOCK, &only, &before);
-  ::sigprocmask(SIG_SETMASK, &before, nullptr);
-  ::sigaction(signal, &handler, nullptr);
-}
-
 void go_on() {
   if (raw_mode_again()) tell_resumed();
 }
@@ -78,7 +58,10 @@ void go_on() {
 extern "C" void on_stop(int signal) {
   const int saved_errno = errno;
   leave_raw_mode_for_stop();
-  stop_by(signal);
+  // Stops as the default action does, so that the shell sees why; goes on
+  // once the editor is continued, or at once where the system discards
+  // the stop (an orphaned process group).
+  raise_by_default_action(signal);
   go_on();
   errno = saved_errno;
 }

@@ -118,21 +118,13 @@ void no_core_dump() {
   ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
 
-// Ends the program by `signal`, as if it had not been handled: its default
-// action restored, the signal unblocked and raised again. A signal whose
-// default action would dump core dumps none. Only async-signal-safe calls,
-// and the two that only set a limit of this process (setrlimit, prctl).
+// Ends the program by `signal`, as if it had not been handled. A signal
+// whose default action would dump core dumps none. Only async-signal-safe
+// calls, and the two that only set a limit of this process (setrlimit,
+// prctl).
 [[noreturn]] void die_by(int signal) {
   no_core_dump();
-  struct sigaction sa = {};
-  sa.sa_handler = SIG_DFL;
-  sigemptyset(&sa.sa_mask);
-  ::sigaction(signal, &sa, nullptr);
-  sigset_t just;
-  sigemptyset(&just);
-  sigaddset(&just, signal);
-  ::raise(signal);
-  ::sigprocmask(SIG_UNBLOCK, &just, nullptr);
+  raise_by_default_action(signal);
   // Not reached: the signal's default action ends the program.
   ::_exit(128 + signal);
 }
@@ -227,6 +219,22 @@ bool open_missing_standard_descriptors() {
 bool signal_ignored(int signal) {
   struct sigaction old = {};
   return ::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
+}
+
+void raise_by_default_action(int signal) {
+  struct sigaction by_default = {};
+  struct sigaction handler = {};
+  by_default.sa_handler = SIG_DFL;
+  sigemptyset(&by_default.sa_mask);
+  ::sigaction(signal, &by_default, &handler);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigset_t before;
+  ::raise(signal);
+  ::sigprocmask(SIG_UNBLOCK, &only, &before);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  ::sigaction(signal, &handler, nullptr);
 }
 
 void ignore_write_signals() {
