@@ -17,6 +17,10 @@ namespace {
 // here; the key reader, outside the handler, takes it and shows the
 // string again. Both ends are non-blocking: a full pipe already tells.
 int resumed_pipe[2] = {-1, -1};
+// Set by a handler once its byte is in the pipe, cleared by the reader just
+// before it empties the pipe: while it is clear the pipe is empty, and the
+// reader need not read it at every key.
+volatile sig_atomic_t resumed_told = 0;
 bool started = false;
 bool suspend_key = false;
 
@@ -32,11 +36,13 @@ void tell_resumed() {
   if (resumed_pipe[1] >= 0 && ::write(resumed_pipe[1], &byte, 1) < 0) {
     // The pipe is full: the reader is told already.
   }
+  resumed_told = 1;
 }
 
 // True when a handler has told of a continue since the last call.
 bool take_resumed() {
-  if (resumed_pipe[0] < 0) return false;
+  if (resumed_pipe[0] < 0 || !resumed_told) return false;
+  resumed_told = 0;
   bool told = false;
   char bytes[64];
   for (;;) {
@@ -134,9 +140,7 @@ int read_terminal_key(int fd) {
     struct pollfd ready[2] = {{fd, POLLIN, 0}, {resumed_pipe[0], POLLIN, 0}};
     const int r = ::poll(ready, resumed_pipe[0] >= 0 ? 2 : 1, -1);
     const bool failed = r < 0 && errno != EINTR;
-    // A continue wakes the wait through the pipe, or ends it (EINTR): only
-    // then is the pipe read, not at every key.
-    if ((r <= 0 || ready[1].revents != 0) && take_resumed()) return RESUMED_AFTER_STOP;
+    if (take_resumed()) return RESUMED_AFTER_STOP;
     if (failed) return -1;
     if (r <= 0 || ready[0].revents == 0) continue;
     const int key = read_byte(fd);
