@@ -1,10 +1,9 @@
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <time.h>
-#include <unistd.h>
 
 #include "platform/console_terminal.h"
 #include "platform/signals.h"
+#include "platform/terminal.h"
 
 namespace orvi {
 
@@ -26,10 +25,7 @@ long long PosixConsoleTerminal::now_ms() {
 
 int PosixConsoleTerminal::foreground_columns() {
   struct winsize size;
-  if (::ioctl(fd_, TIOCGWINSZ, &size) != 0) return 0;
-  // Not the controlling terminal (ENOTTY): no job control can take it away.
-  const pid_t foreground = ::tcgetpgrp(fd_);
-  if (foreground >= 0 && foreground != ::getpgrp()) return 0;
+  if (::ioctl(fd_, TIOCGWINSZ, &size) != 0 || !in_foreground(fd_)) return 0;
   return size.ws_col;
 }
 

@@ -17,13 +17,12 @@ namespace {
 // here; the key reader, outside the handler, takes it and shows the
 // string again. Both ends are non-blocking: a full pipe already tells.
 int resumed_pipe[2] = {-1, -1};
+// Set by a handler once its byte is in the pipe, cleared by the reader just
+// before it empties the pipe: while it is clear the pipe is empty, and the
+// reader need not read it at every key.
+volatile sig_atomic_t resumed_told = 0;
 bool started = false;
 bool suspend_key = false;
-
-bool ignored_at_start(int signal) {
-  struct sigaction old = {};
-  return ::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
-}
 
 // Orphaned, for a job: the parent is not a shell of the same session that
 // runs the editor in a process group of its own.
@@ -37,11 +36,13 @@ void tell_resumed() {
   if (resumed_pipe[1] >= 0 && ::write(resumed_pipe[1], &byte, 1) < 0) {
     // The pipe is full: the reader is told already.
   }
+  resumed_told = 1;
 }
 
 // True when a handler has told of a continue since the last call.
 bool take_resumed() {
-  if (resumed_pipe[0] < 0) return false;
+  if (resumed_pipe[0] < 0 || !resumed_told) return false;
+  resumed_told = 0;
   bool told = false;
   char bytes[64];
   for (;;) {
@@ -54,26 +55,6 @@ bool take_resumed() {
   }
 }
 
-// Stops by `signal` as its default action does, so that the shell sees
-// why; returns once the editor goes on, or at once where the system
-// discards the stop (an orphaned process group). The signal is held while
-// the handler runs: raised, it waits until it is let through.
-void stop_by(int signal) {
-  struct sigaction stop = {};
-  struct sigaction handler = {};
-  stop.sa_handler = SIG_DFL;
-  sigemptyset(&stop.sa_mask);
-  ::sigaction(signal, &stop, &handler);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  sigset_t before;
-  ::raise(signal);
-  ::sigprocmask(SIG_UNBLOCK, &only, &before);
-  ::sigprocmask(SIG_SETMASK, &before, nullptr);
-  ::sigaction(signal, &handler, nullptr);
-}
-
 void go_on() {
   if (raw_mode_again()) tell_resumed();
 }
@@ -83,7 +64,10 @@ void go_on() {
 extern "C" void on_stop(int signal) {
   const int saved_errno = errno;
   leave_raw_mode_for_stop();
-  stop_by(signal);
+  // Stops as the default action does, so that the shell sees why; goes on
+  // once the editor is continued, or at once where the system discards
+  // the stop (an orphaned process group).
+  raise_by_default_action(signal);
   go_on();
   errno = saved_errno;
 }
@@ -126,13 +110,13 @@ void start_job_control(int fd) {
     resumed_pipe[0] = -1;
     resumed_pipe[1] = -1;
   }
-  const bool stop_key_ignored = ignored_at_start(SIGTSTP);
+  const bool stop_key_ignored = signal_ignored(SIGTSTP);
   suspend_key = is_terminal(fd) && !stop_key_ignored && !group_orphaned();
   if (!stop_key_ignored) handle(SIGTSTP, on_stop, SA_RESTART);
   // A key read in the background stops the editor; once it goes on, the
   // read ends (EINTR) and the reader looks whether to show the string.
-  if (!ignored_at_start(SIGTTIN)) handle(SIGTTIN, on_stop, 0);
-  if (!ignored_at_start(SIGTTOU)) handle(SIGTTOU, on_stop, SA_RESTART);
+  if (!signal_ignored(SIGTTIN)) handle(SIGTTIN, on_stop, 0);
+  if (!signal_ignored(SIGTTOU)) handle(SIGTTOU, on_stop, SA_RESTART);
   handle(SIGCONT, on_continue, SA_RESTART);
 }
 

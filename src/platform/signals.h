@@ -12,6 +12,16 @@ namespace orvi {
 /// at once, printing nothing, as any text it printed could land in a file.
 bool open_missing_standard_descriptors();
 
+/// True when `signal` is ignored (SIG_IGN). Before the editor sets a
+/// signal's handler, that is how the program started.
+bool signal_ignored(int signal);
+
+/// Raises `signal` as if it had no handler: its default action is taken,
+/// also where the signal is held now (as in its own handler). Returns when
+/// that action does (a stop, once the editor goes on), with the handler
+/// and the held signals as they were. Safe in a signal handler.
+void raise_by_default_action(int signal);
+
 /// SIGPIPE and SIGXFSZ are ignored: a console that has gone away does not
 /// stop an edit, and a write beyond the file-size limit fails (an output
 /// error) instead of ending the program with a partial output.

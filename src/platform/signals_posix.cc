@@ -90,16 +90,11 @@ const sigset_t& interrupt_signals() {
   return set;
 }
 
-bool ignored_now(int signal) {
-  struct sigaction old = {};
-  return ::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
-}
-
 // Sets the handler of `signal`, unless the signal was ignored when the
-// program started (only this file changes dispositions, and each signal
-// once, so the disposition found is the one the program started with).
+// program started (each signal's disposition is changed once, so the one
+// found is the one the program started with).
 void handle(int signal, void (*handler)(int), const sigset_t& mask, int flags) {
-  if (ignored_now(signal)) {
+  if (signal_ignored(signal)) {
     sigaddset(&clean_up.ignored, signal);
     return;
   }
@@ -123,21 +118,13 @@ void no_core_dump() {
   ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
 
-// Ends the program by `signal`, as if it had not been handled: its default
-// action restored, the signal unblocked and raised again. A signal whose
-// default action would dump core dumps none. Only async-signal-safe calls,
-// and the two that only set a limit of this process (setrlimit, prctl).
+// Ends the program by `signal`, as if it had not been handled. A signal
+// whose default action would dump core dumps none. Only async-signal-safe
+// calls, and the two that only set a limit of this process (setrlimit,
+// prctl).
 [[noreturn]] void die_by(int signal) {
   no_core_dump();
-  struct sigaction sa = {};
-  sa.sa_handler = SIG_DFL;
-  sigemptyset(&sa.sa_mask);
-  ::sigaction(signal, &sa, nullptr);
-  sigset_t just;
-  sigemptyset(&just);
-  sigaddset(&just, signal);
-  ::raise(signal);
-  ::sigprocmask(SIG_UNBLOCK, &just, nullptr);
+  raise_by_default_action(signal);
   // Not reached: the signal's default action ends the program.
   ::_exit(128 + signal);
 }
@@ -172,6 +159,14 @@ void give_back_script() {
   if (fd >= 0 && offset >= 0) ::lseek(fd, static_cast<off_t>(offset), SEEK_SET);
 }
 
+// What every end by a signal puts back first: a progress line still shown
+// is erased, the terminal restored and a script's keys given back.
+void put_back_terminal_and_script() {
+  erase_progress_line();
+  restore_terminal();
+  give_back_script();
+}
+
 // A hang-up is only noted: the work is kept outside the handler, and the
 // wait it interrupts (for a key, or for the console) ends. Any other
 // signal abandons the edit (while the work is being kept, it stops that
@@ -186,10 +181,8 @@ extern "C" void on_interrupt(int signal) {
     clean_up.hang_up.compare_exchange_strong(none, signal);
     return;
   }
-  erase_progress_line();
-  restore_terminal();
+  put_back_terminal_and_script();
   delete_output();
-  give_back_script();
   if (signal == SIGINT && clean_up.at_terminal && !keeping) ::_exit(0);
   die_by(signal);
 }
@@ -199,9 +192,7 @@ extern "C" void on_interrupt(int signal) {
 // a stack of its own, so that a stack overflow gets here too. The handler
 // was reset to the default action on entry (SA_RESETHAND).
 extern "C" void on_fault(int signal) {
-  erase_progress_line();
-  restore_terminal();
-  give_back_script();
+  put_back_terminal_and_script();
   die_by(signal);
 }
 
@@ -223,6 +214,27 @@ bool open_missing_standard_descriptors() {
     }
   }
   return true;
+}
+
+bool signal_ignored(int signal) {
+  struct sigaction old = {};
+  return ::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
+}
+
+void raise_by_default_action(int signal) {
+  struct sigaction by_default = {};
+  struct sigaction handler = {};
+  by_default.sa_handler = SIG_DFL;
+  sigemptyset(&by_default.sa_mask);
+  ::sigaction(signal, &by_default, &handler);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigset_t before;
+  ::raise(signal);
+  ::sigprocmask(SIG_UNBLOCK, &only, &before);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  ::sigaction(signal, &handler, nullptr);
 }
 
 void ignore_write_signals() {
@@ -282,9 +294,7 @@ void begin_keeping_work() {
 }
 
 void end_by_hang_up() {
-  erase_progress_line();
-  restore_terminal();
-  give_back_script();
+  put_back_terminal_and_script();
   const int signal = pending_hang_up() != 0 ? pending_hang_up() : SIGHUP;
   if (sigismember(&clean_up.ignored, signal) == 1) ::_exit(1);
   hold_interrupt_signals();
