@@ -104,15 +104,9 @@ ChildPlan::ChildPlan(const std::vector<std::string>& a, const std::string& dir)
   envp.push_back(nullptr);
 }
 
-// In the child: the test runner's signal handling must not leak into the
-// program (an ignored SIGPIPE, say, would survive the exec).
+// In the child: the signals as a fresh program has them, and core dumps.
 void reset_signals() {
-  for (int s = 1; s < NSIG; ++s) {
-    if (s != SIGKILL && s != SIGSTOP) ::signal(s, SIG_DFL);
-  }
-  sigset_t none;
-  sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  default_signal_handling();
   // Core dumps as far as the system allows: a program that lets one be
   // made is seen to.
   struct rlimit core;
@@ -235,6 +229,15 @@ std::string link_target(const std::string& path) {
 }
 
 }  // namespace
+
+void default_signal_handling() {
+  for (int s = 1; s < NSIG; ++s) {
+    if (s != SIGKILL && s != SIGSTOP) ::signal(s, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
 
 std::string orvi_binary() {
 #ifdef ORVI_BINARY
