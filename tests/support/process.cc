@@ -124,18 +124,11 @@ void reset_signals() {
   ::_exit(127);
 }
 
-// In the child: a mount namespace of its own whose /dev is an empty file
-// system, so that /dev/null cannot be opened. False where that needs
-// privileges the test runner lacks. Both calls are bare system calls.
-bool hide_dev() {
-  return ::unshare(CLONE_NEWNS) == 0 &&
-         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-         ::mount("none", "/dev", "tmpfs", 0, nullptr) == 0;
-}
-
-// In the child: a mount namespace of its own where `dir` is a tmpfs of at
-// most `size_option` ("size=65536"). Bare system calls only.
-bool mount_small_disk(const char* dir, const char* size_option) {
+// In the child: a mount namespace of its own where `dir` is an empty tmpfs,
+// of at most `size_option` ("size=65536") when that is given. An empty
+// /dev so made has no /dev/null. False where that needs privileges the
+// test runner lacks. Bare system calls only.
+bool mount_private_tmpfs(const char* dir, const char* size_option) {
   return ::unshare(CLONE_NEWNS) == 0 &&
          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
          ::mount("none", dir, "tmpfs", 0, size_option) == 0;
@@ -190,8 +183,8 @@ PipedChild spawn_piped(const std::vector<std::string>& args, const std::string& 
       }
     }
     for (int s : options.ignored_signals) ::signal(s, SIG_IGN);
-    if (options.without_dev_null && !hide_dev()) ::_exit(kNoPrivateDev);
-    if (!small_disk.empty() && !mount_small_disk(small_disk.c_str(), small_disk_size.c_str())) {
+    if (options.without_dev_null && !mount_private_tmpfs("/dev", nullptr)) ::_exit(kNoPrivateDev);
+    if (!small_disk.empty() && !mount_private_tmpfs(small_disk.c_str(), small_disk_size.c_str())) {
       ::_exit(kNoPrivateDev);
     }
     if (options.unprivileged && !drop_privileges()) ::_exit(kNoUnprivilegedUser);
