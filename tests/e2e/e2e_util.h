@@ -90,6 +90,17 @@ inline void expect_raw(const struct termios& t) {
   EXPECT_NE(t.c_oflag & OPOST, 0u);
 }
 
+/// What a terminal shows of a text written through it: each new line
+/// becomes CR LF.
+inline std::string shown_on_a_terminal(const std::string& text) {
+  std::string shown;
+  for (char c : text) {
+    if (c == '\n') shown += '\r';
+    shown += c;
+  }
+  return shown;
+}
+
 /// The banner every run starts with.
 inline const std::string kBanner = orvi::BANNER;
 /// The banner as a terminal shows it: its new line becomes CR LF.
