@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -99,6 +100,18 @@ inline std::string shown_on_a_terminal(const std::string& text) {
     shown += c;
   }
   return shown;
+}
+
+/// `count` lines "line 0000" CR LF, "line 0001" CR LF, ..., each of 11
+/// characters.
+inline std::string numbered_lines(int count) {
+  std::string s;
+  char line[32];
+  for (int i = 0; i < count; ++i) {
+    std::snprintf(line, sizeof line, "line %04d\r\n", i);
+    s += line;
+  }
+  return s;
 }
 
 /// The banner every run starts with.

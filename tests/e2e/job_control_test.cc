@@ -8,7 +8,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -283,12 +282,7 @@ INSTANTIATE_TEST_SUITE_P(JobControl, SuspendKeyOff,
 // would have, in raw mode again.
 TEST(JobControl, AStopDuringACommandShowsNothingAndTheCommandGoesOn) {
   orvi_test::TempDir dir;
-  std::string text;
-  for (int i = 0; i < 100; ++i) {
-    char line[16];
-    std::snprintf(line, sizeof line, "line %04d\r\n", i);
-    text += line;
-  }
+  const std::string text = orvi_e2e::numbered_lines(100);
   orvi_test::write_file(dir.file("a.txt"), text);
   const struct termios settings = users_settings();
   PtySession pty({orvi_test::orvi_binary(), "a.txt"}, dir.path(), &settings);
