@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "e2e/e2e_util.h"
+#include "support/case_name.h"
 #include "support/file_tree.h"
 #include "support/key_notation.h"
 #include "support/process.h"
@@ -105,8 +106,6 @@ void stop(PtySession& pty, const Stop& how) {
     pty.send(how.keys);
   }
 }
-
-std::string stop_name(const testing::TestParamInfo<Stop>& info) { return info.param.name; }
 
 // Under an interactive shell, as a user runs the editor. The shell's own
 // restore of the terminal after a stop hides the editor's (AsAJob below
@@ -204,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(JobControl, AsAJob,
                          testing::Values(Stop{"SuspendKey", "\x1a", 0},
                                          Stop{"Sigtstp", "", SIGTSTP},
                                          Stop{"Sigttou", "", SIGTTOU}),
-                         stop_name);
+                         orvi_test::CaseName());
 
 // As the program of a session of its own, its process group orphaned: a
 // SIGSTOP stops it, and a stop by any other signal is discarded by the
@@ -238,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(JobControl, Orphaned,
                          testing::Values(Stop{"Sigstop", "", SIGSTOP}, Stop{"Sigtstp", "", SIGTSTP},
                                          Stop{"Sigttin", "", SIGTTIN},
                                          Stop{"Sigttou", "", SIGTTOU}),
-                         stop_name);
+                         orvi_test::CaseName());
 
 // Where the editor is no job of a job-control shell, ^Z is a key.
 struct NoJobControl {
@@ -273,9 +272,7 @@ TEST_P(SuspendKeyOff, CtrlZIsAKey) {
 INSTANTIATE_TEST_SUITE_P(JobControl, SuspendKeyOff,
                          testing::Values(NoJobControl{"OrphanedGroup", false, {}},
                                          NoJobControl{"SigtstpIgnored", true, {SIGTSTP}}),
-                         [](const testing::TestParamInfo<NoJobControl>& info) {
-                           return std::string(info.param.name);
-                         });
+                         orvi_test::CaseName());
 
 // A stop in the middle of a command (a long typeout, held up by the
 // terminal) shows nothing when the editor goes on: the command ends as it
