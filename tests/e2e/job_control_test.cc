@@ -99,9 +99,10 @@ struct Stop {
 
 void PrintTo(const Stop& s, std::ostream* os) { *os << s.name; }
 
-void stop(PtySession& pty, const Stop& how) {
+// Stops `program`, which runs at the terminal `pty`, as `how` says.
+void stop(PtySession& pty, pid_t program, const Stop& how) {
   if (how.signal != 0) {
-    pty.send_signal(how.signal);
+    ::kill(program, how.signal);
   } else {
     pty.send(how.keys);
   }
@@ -143,11 +144,7 @@ TEST_P(UnderAShell, StopsAndGoesOnInTheForegroundInRawMode) {
   ASSERT_NO_FATAL_FAILURE(type_the_start(shell));
   const pid_t editor = editor_under(shell);
   ASSERT_TRUE(orvi_test::wait_until_awaiting_key(editor));
-  if (GetParam().stop.signal != 0) {
-    ::kill(editor, GetParam().stop.signal);
-  } else {
-    shell.send(GetParam().stop.keys);
-  }
+  stop(shell, editor, GetParam().stop);
   ASSERT_TRUE(shell.wait_for("Stopped")) << testing::PrintToString(shell.unconsumed());
   ASSERT_TRUE(orvi_test::wait_until_stopped(editor));
   ASSERT_EQ(status_of(shell, "stty -g | cmp -s - settings"), "0");
@@ -189,7 +186,7 @@ TEST_P(AsAJob, StopsWithTheTerminalAsItWasAndGoesOnWhenContinued) {
   PtySession pty({orvi_test::orvi_binary(), "a.txt"}, dir.path(), options);
   ASSERT_NO_FATAL_FAILURE(type_the_start(pty));
   ASSERT_TRUE(pty.wait_until_awaiting_key());
-  stop(pty, GetParam());
+  stop(pty, pty.program_pid(), GetParam());
   ASSERT_TRUE(orvi_test::wait_until_stopped(pty.program_pid()));
   EXPECT_EQ(pty.terminal_settings(), pty.settings_before_start());
   pty.send_signal(SIGCONT);
@@ -225,7 +222,7 @@ TEST_P(Orphaned, GoesOnInRawModeAfterTheStop) {
     pty.send_signal(SIGCONT);
   } else {
     pty.set_terminal_attributes(settings);
-    stop(pty, GetParam());
+    stop(pty, pty.program_pid(), GetParam());
   }
   ASSERT_NO_FATAL_FAILURE(expect_goes_on_in_raw_mode(pty, pty.program_pid()));
   EXPECT_EQ(pty.wait_exit().status, 0);
