@@ -45,9 +45,7 @@ TEST(Access, TheEditedFileKeepsItsAccessControlListAndUserAttributes) {
   orvi_e2e::expect_x_put_before_the_letter(r, dir->path());
   EXPECT_EQ(attribute_of(letter, "system.posix_acl_access"), list);
   EXPECT_EQ(attribute_of(letter, "user.origin"), "the post");
-  struct stat st;
-  ASSERT_EQ(::stat(letter.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0660u);
+  EXPECT_EQ(orvi_test::file_mode(letter), 0660u);
 }
 
 }  // namespace
