@@ -19,7 +19,7 @@
 namespace {
 
 using orvi_test::AclTag;
-using orvi_test::attribute;
+using orvi_test::attribute_or_none;
 using orvi_test::FaultFileSystem;
 using orvi_test::file_exists;
 using orvi_test::file_mode;
@@ -44,11 +44,6 @@ const std::string NOBODY_MAY_WRITE = posix_acl({{AclTag::owner, 6},
                                                 {AclTag::owning_group, 0},
                                                 {AclTag::mask, 6},
                                                 {AclTag::other, 0}});
-
-std::string attribute_or_none(const std::string& path, const std::string& name) {
-  std::string value;
-  return attribute(path, name, &value) ? value : "(none)";
-}
 
 // A fresh directory whose files keep attributes and lists; the test skips
 // where there is none.
