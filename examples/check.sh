@@ -14,17 +14,26 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0
 
+# run DIR NAME SCRIPT ARGS... : runs the script in DIR on a fresh copy of
+# fixtures/NAME.txt, with no input, its output and console kept in DIR;
+# sets status to its exit status.
+run() {
+  local dir="$1" name="$2" script="$3"
+  shift 3
+  mkdir -p "$dir"
+  cp "$here/fixtures/$name.txt" "$dir/$name.txt"
+  status=0
+  (cd "$dir" && ORVI="$binary" sh "$here/$script" "$name.txt" "$@" </dev/null \
+     >"$dir/stdout" 2>"$dir/console") || status=$?
+}
+
 # check NAME SCRIPT ARGS... : the fixture is fixtures/NAME.txt, the expected
 # file fixtures/NAME.expected.
 check() {
   local name="$1" script="$2"
   shift 2
-  local dir="$work/$name"
-  mkdir -p "$dir"
-  cp "$here/fixtures/$name.txt" "$dir/$name.txt"
-  local status=0
-  (cd "$dir" && ORVI="$binary" sh "$here/$script" "$name.txt" "$@" </dev/null \
-     >"$dir/stdout" 2>"$dir/console") || status=$?
+  local dir="$work/$name" status
+  run "$dir" "$name" "$script" "$@"
   local ok=1
   if [ "$status" -ne 0 ]; then
     echo "FAIL $name: exit status $status" >&2; ok=0
@@ -52,12 +61,8 @@ check() {
 refused() {
   local name="$1" script="$2"
   shift 2
-  local dir="$work/refused-$name"
-  mkdir -p "$dir"
-  cp "$here/fixtures/$name.txt" "$dir/$name.txt"
-  local status=0
-  (cd "$dir" && ORVI="$binary" sh "$here/$script" "$name.txt" "$@" </dev/null \
-     >"$dir/stdout" 2>"$dir/console") || status=$?
+  local dir="$work/refused-$name" status
+  run "$dir" "$name" "$script" "$@"
   if [ "$status" -eq 2 ] && grep -q "no ESC and no '<'" "$dir/console" &&
      cmp -s "$dir/$name.txt" "$here/fixtures/$name.txt" && [ ! -e "$dir/$name.bak" ]; then
     echo "ok   $name refuses $(printf "%s " "$@" | cat -v)"

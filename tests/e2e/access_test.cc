@@ -16,11 +16,6 @@ namespace {
 
 using orvi_test::AclTag;
 
-std::string attribute_of(const std::string& path, const std::string& name) {
-  std::string value;
-  return orvi_test::attribute(path, name, &value) ? value : "(none)";
-}
-
 TEST(Access, TheEditedFileKeepsItsAccessControlListAndUserAttributes) {
   const std::unique_ptr<orvi_test::TempDir> dir = orvi_test::attribute_temp_dir();
   if (!dir) GTEST_SKIP() << "no file system here keeps extended attributes";
@@ -43,11 +38,9 @@ TEST(Access, TheEditedFileKeepsItsAccessControlListAndUserAttributes) {
                                                           "EX\x1b\x1b",
                                                           dir->path());
   orvi_e2e::expect_x_put_before_the_letter(r, dir->path());
-  EXPECT_EQ(attribute_of(letter, "system.posix_acl_access"), list);
-  EXPECT_EQ(attribute_of(letter, "user.origin"), "the post");
-  struct stat st;
-  ASSERT_EQ(::stat(letter.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0660u);
+  EXPECT_EQ(orvi_test::attribute_or_none(letter, "system.posix_acl_access"), list);
+  EXPECT_EQ(orvi_test::attribute_or_none(letter, "user.origin"), "the post");
+  EXPECT_EQ(orvi_test::file_mode(letter), 0660u);
 }
 
 }  // namespace

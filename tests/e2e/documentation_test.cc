@@ -587,9 +587,7 @@ TEST(Documentation, FileChangedUnderTheEditIsKeptAside) {
                                    {"notes.bak", "earlier backup\n"},
                                    {"notes.tmp.1", "A" + old_text}}))
         << change;
-    struct stat st {};
-    EXPECT_EQ(::stat(dir.file("notes.tmp.1").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0600u) << change;
+    EXPECT_EQ(orvi_test::file_mode(dir.file("notes.tmp.1")), 0600u) << change;
   }
 }
 

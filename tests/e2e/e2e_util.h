@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -88,6 +89,29 @@ inline void expect_raw(const struct termios& t) {
   EXPECT_EQ(t.c_cc[VINTR], 3);
   EXPECT_EQ(t.c_iflag & ICRNL, 0u);
   EXPECT_NE(t.c_oflag & OPOST, 0u);
+}
+
+/// What a terminal shows of a text written through it: each new line
+/// becomes CR LF.
+inline std::string shown_on_a_terminal(const std::string& text) {
+  std::string shown;
+  for (char c : text) {
+    if (c == '\n') shown += '\r';
+    shown += c;
+  }
+  return shown;
+}
+
+/// `count` lines "line 0000" CR LF, "line 0001" CR LF, ..., each of 11
+/// characters.
+inline std::string numbered_lines(int count) {
+  std::string s;
+  char line[32];
+  for (int i = 0; i < count; ++i) {
+    std::snprintf(line, sizeof line, "line %04d\r\n", i);
+    s += line;
+  }
+  return s;
 }
 
 /// The banner every run starts with.

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <string>
 
@@ -74,23 +73,13 @@ INSTANTIATE_TEST_SUITE_P(
         Edit{"DeleteAllAndStartAgain", "HKIfresh\r$$", "fresh\r\n"}),
     orvi_test::CaseName());
 
-// Lines of 11 characters: the first page ends with the 1940th line, the
-// first line end after 21332 characters.
-std::string numbered_lines(int count) {
-  std::string s;
-  char line[32];
-  for (int i = 0; i < count; ++i) {
-    std::snprintf(line, sizeof line, "line %04d\r\n", i);
-    s += line;
-  }
-  return s;
-}
-
 // An edit on the first page, the page written with P, an edit on the
-// second page found by searching, and EX.
+// second page found by searching, and EX. Lines of 11 characters: the
+// first page ends with the 1940th line, the first line end after 21332
+// characters.
 TEST(EditingPages, EditsOnTwoPagesReachTheFile) {
   orvi_test::TempDir dir;
-  const std::string text = numbered_lines(3000);
+  const std::string text = orvi_e2e::numbered_lines(3000);
   orvi_test::write_file(dir.file("lines.txt"), text);
   const auto r =
       orvi_test::run_piped({orvi_test::orvi_binary(), "lines.txt"},

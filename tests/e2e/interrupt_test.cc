@@ -83,6 +83,10 @@ struct Interrupt {
 
 void PrintTo(const Interrupt& i, std::ostream* os) { *os << i.name; }
 
+// The interrupt key, and the signals of a hang-up.
+const Interrupt kInterrupts[] = {
+    {"CtrlC", "\x03", 0, false}, {"Sigterm", "", SIGTERM, true}, {"Sighup", "", SIGHUP, true}};
+
 void interrupt(PtySession& pty, const Interrupt& how) {
   if (how.signal != 0) {
     pty.send_signal(how.signal);
@@ -133,10 +137,7 @@ TEST_P(InterruptedEx, AbandonsTheEditOrHoldsAHangUp) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Interrupt, InterruptedEx,
-                         testing::Values(Interrupt{"CtrlC", "\x03", 0, false},
-                                         Interrupt{"Sigterm", "", SIGTERM, true},
-                                         Interrupt{"Sighup", "", SIGHUP, true}),
+INSTANTIATE_TEST_SUITE_P(Interrupt, InterruptedEx, testing::ValuesIn(kInterrupts),
                          orvi_test::CaseName());
 
 class InterruptedTypeout : public testing::TestWithParam<Interrupt> {};
@@ -163,10 +164,7 @@ TEST_P(InterruptedTypeout, AbandonsTheEditOrKeepsTheWork) {
   EXPECT_TRUE(orvi_e2e::same_files(orvi_test::read_tree(dir.path()), after));
 }
 
-INSTANTIATE_TEST_SUITE_P(Interrupt, InterruptedTypeout,
-                         testing::Values(Interrupt{"CtrlC", "\x03", 0, false},
-                                         Interrupt{"Sigterm", "", SIGTERM, true},
-                                         Interrupt{"Sighup", "", SIGHUP, true}),
+INSTANTIATE_TEST_SUITE_P(Interrupt, InterruptedTypeout, testing::ValuesIn(kInterrupts),
                          orvi_test::CaseName());
 
 }  // namespace

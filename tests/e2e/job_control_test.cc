@@ -8,12 +8,12 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "e2e/e2e_util.h"
+#include "support/case_name.h"
 #include "support/file_tree.h"
 #include "support/key_notation.h"
 #include "support/process.h"
@@ -99,15 +99,14 @@ struct Stop {
 
 void PrintTo(const Stop& s, std::ostream* os) { *os << s.name; }
 
-void stop(PtySession& pty, const Stop& how) {
+// Stops `program`, which runs at the terminal `pty`, as `how` says.
+void stop(PtySession& pty, pid_t program, const Stop& how) {
   if (how.signal != 0) {
-    pty.send_signal(how.signal);
+    ::kill(program, how.signal);
   } else {
     pty.send(how.keys);
   }
 }
-
-std::string stop_name(const testing::TestParamInfo<Stop>& info) { return info.param.name; }
 
 // Under an interactive shell, as a user runs the editor. The shell's own
 // restore of the terminal after a stop hides the editor's (AsAJob below
@@ -145,11 +144,7 @@ TEST_P(UnderAShell, StopsAndGoesOnInTheForegroundInRawMode) {
   ASSERT_NO_FATAL_FAILURE(type_the_start(shell));
   const pid_t editor = editor_under(shell);
   ASSERT_TRUE(orvi_test::wait_until_awaiting_key(editor));
-  if (GetParam().stop.signal != 0) {
-    ::kill(editor, GetParam().stop.signal);
-  } else {
-    shell.send(GetParam().stop.keys);
-  }
+  stop(shell, editor, GetParam().stop);
   ASSERT_TRUE(shell.wait_for("Stopped")) << testing::PrintToString(shell.unconsumed());
   ASSERT_TRUE(orvi_test::wait_until_stopped(editor));
   ASSERT_EQ(status_of(shell, "stty -g | cmp -s - settings"), "0");
@@ -191,7 +186,7 @@ TEST_P(AsAJob, StopsWithTheTerminalAsItWasAndGoesOnWhenContinued) {
   PtySession pty({orvi_test::orvi_binary(), "a.txt"}, dir.path(), options);
   ASSERT_NO_FATAL_FAILURE(type_the_start(pty));
   ASSERT_TRUE(pty.wait_until_awaiting_key());
-  stop(pty, GetParam());
+  stop(pty, pty.program_pid(), GetParam());
   ASSERT_TRUE(orvi_test::wait_until_stopped(pty.program_pid()));
   EXPECT_EQ(pty.terminal_settings(), pty.settings_before_start());
   pty.send_signal(SIGCONT);
@@ -205,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(JobControl, AsAJob,
                          testing::Values(Stop{"SuspendKey", "\x1a", 0},
                                          Stop{"Sigtstp", "", SIGTSTP},
                                          Stop{"Sigttou", "", SIGTTOU}),
-                         stop_name);
+                         orvi_test::CaseName());
 
 // As the program of a session of its own, its process group orphaned: a
 // SIGSTOP stops it, and a stop by any other signal is discarded by the
@@ -227,7 +222,7 @@ TEST_P(Orphaned, GoesOnInRawModeAfterTheStop) {
     pty.send_signal(SIGCONT);
   } else {
     pty.set_terminal_attributes(settings);
-    stop(pty, GetParam());
+    stop(pty, pty.program_pid(), GetParam());
   }
   ASSERT_NO_FATAL_FAILURE(expect_goes_on_in_raw_mode(pty, pty.program_pid()));
   EXPECT_EQ(pty.wait_exit().status, 0);
@@ -239,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(JobControl, Orphaned,
                          testing::Values(Stop{"Sigstop", "", SIGSTOP}, Stop{"Sigtstp", "", SIGTSTP},
                                          Stop{"Sigttin", "", SIGTTIN},
                                          Stop{"Sigttou", "", SIGTTOU}),
-                         stop_name);
+                         orvi_test::CaseName());
 
 // Where the editor is no job of a job-control shell, ^Z is a key.
 struct NoJobControl {
@@ -274,21 +269,14 @@ TEST_P(SuspendKeyOff, CtrlZIsAKey) {
 INSTANTIATE_TEST_SUITE_P(JobControl, SuspendKeyOff,
                          testing::Values(NoJobControl{"OrphanedGroup", false, {}},
                                          NoJobControl{"SigtstpIgnored", true, {SIGTSTP}}),
-                         [](const testing::TestParamInfo<NoJobControl>& info) {
-                           return std::string(info.param.name);
-                         });
+                         orvi_test::CaseName());
 
 // A stop in the middle of a command (a long typeout, held up by the
 // terminal) shows nothing when the editor goes on: the command ends as it
 // would have, in raw mode again.
 TEST(JobControl, AStopDuringACommandShowsNothingAndTheCommandGoesOn) {
   orvi_test::TempDir dir;
-  std::string text;
-  for (int i = 0; i < 100; ++i) {
-    char line[16];
-    std::snprintf(line, sizeof line, "line %04d\r\n", i);
-    text += line;
-  }
+  const std::string text = orvi_e2e::numbered_lines(100);
   orvi_test::write_file(dir.file("a.txt"), text);
   const struct termios settings = users_settings();
   PtySession pty({orvi_test::orvi_binary(), "a.txt"}, dir.path(), &settings);

@@ -299,9 +299,7 @@ TEST(Names, AFileChangedDuringTheEditIsLeftAndTheEditKeptAside) {
                              "[Changed by another program]\n");
     const FileTree after = {{"notes.txt", "theirs\n"}, {"notes.tmp.1", "Aone\n"}};
     EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
-    struct stat st;
-    ASSERT_EQ(::stat(dir.file("notes.tmp.1").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(orvi_test::file_mode(dir.file("notes.tmp.1")), 0600u);
   }
 }
 
@@ -343,9 +341,7 @@ TEST(Backups, AFinalRenameThatIsRefusedSaysWhyAndKeepsTheEditOwnerOnly) {
   EXPECT_EQ(r.console, kBanner + kEdited + kNotReplaced + "[Operation not permitted]\n");
   const FileTree after = {{"notes.txt", "one\n"}, {"notes.bak", "one\n"}, {"notes.tmp", "Aone\n"}};
   EXPECT_TRUE(same_files(orvi_test::read_tree(dir.path()), after));
-  struct stat st;
-  ASSERT_EQ(::stat(dir.file("notes.tmp").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(orvi_test::file_mode(dir.file("notes.tmp")), 0600u);
 }
 
 // The input is found ignoring case, the letters at both ends of the

@@ -187,12 +187,7 @@ TEST(Progress, ShowsOnTheTerminalAndIsErased) {
 
   std::string without_progress =
       r.console.substr(0, echo.size()) + r.console.substr(erased + erase.size());
-  std::string expected;
-  for (char c : piped.console) {
-    if (c == '\n') expected += '\r';
-    expected += c;
-  }
-  EXPECT_EQ(without_progress, expected);
+  EXPECT_EQ(without_progress, orvi_e2e::shown_on_a_terminal(piped.console));
 }
 
 // A signal that ends the program during long work.

@@ -437,12 +437,7 @@ TEST(ScriptAndTerminal, ShowTheSameTranscript) {
   ASSERT_TRUE(pty.wait_for("[Eof]\r\n"));
   EXPECT_EQ(pty.wait_exit().status, 0);
 
-  std::string expected;
-  for (char c : piped.console) {
-    if (c == '\n') expected += '\r';
-    expected += c;
-  }
-  EXPECT_EQ(pty.screen(), expected);
+  EXPECT_EQ(pty.screen(), orvi_e2e::shown_on_a_terminal(piped.console));
   EXPECT_EQ(orvi_test::read_file(pty_dir.file("a.txt")),
             orvi_test::read_file(piped_dir.file("a.txt")));
 }

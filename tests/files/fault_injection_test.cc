@@ -62,12 +62,6 @@ const std::string ACCESS_LIST = orvi_test::posix_acl({{orvi_test::AclTag::owner,
                                                       {orvi_test::AclTag::other, 0}});
 const std::string ORIGIN = "letters";
 
-// The attribute's value, or "(none)".
-std::string attribute_of(const std::string& path, const std::string& name) {
-  std::string value;
-  return orvi_test::attribute(path, name, &value) ? value : "(none)";
-}
-
 // True when the transcript ends with `message` and a reason that one of the
 // failures made here can give: the system's words for EIO or ENOSPC (a
 // failed write), alone or as the cause of a backup that could not be made,
@@ -156,8 +150,10 @@ void check_plain_form(const orvi_test::TempDir& dir, const FaultInjection::Run& 
       EXPECT_EQ(run.transcript.find("not replaced"), std::string::npos);
       if (run.with_attributes) {
         for (const char* name : {"notes.txt", "notes.bak"}) {
-          EXPECT_EQ(attribute_of(dir.file(name), "system.posix_acl_access"), ACCESS_LIST) << name;
-          EXPECT_EQ(attribute_of(dir.file(name), "user.origin"), ORIGIN) << name;
+          EXPECT_EQ(orvi_test::attribute_or_none(dir.file(name), "system.posix_acl_access"),
+                    ACCESS_LIST)
+              << name;
+          EXPECT_EQ(orvi_test::attribute_or_none(dir.file(name), "user.origin"), ORIGIN) << name;
         }
       }
       break;

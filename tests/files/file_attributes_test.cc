@@ -19,9 +19,10 @@
 namespace {
 
 using orvi_test::AclTag;
-using orvi_test::attribute;
+using orvi_test::attribute_or_none;
 using orvi_test::FaultFileSystem;
 using orvi_test::file_exists;
+using orvi_test::file_mode;
 using orvi_test::posix_acl;
 using orvi_test::read_file;
 using orvi_test::run_program;
@@ -43,16 +44,6 @@ const std::string NOBODY_MAY_WRITE = posix_acl({{AclTag::owner, 6},
                                                 {AclTag::owning_group, 0},
                                                 {AclTag::mask, 6},
                                                 {AclTag::other, 0}});
-
-mode_t mode_of(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
-}
-
-std::string attribute_or_none(const std::string& path, const std::string& name) {
-  std::string value;
-  return attribute(path, name, &value) ? value : "(none)";
-}
 
 // A fresh directory whose files keep attributes and lists; the test skips
 // where there is none.
@@ -105,7 +96,7 @@ TEST(FileAttributes, TheEditedFileAndACopiedBackupKeepTheListAndWhatDescribesThe
       // A linked backup is the old file itself.
       const bool made = std::string(name) == "notes.txt" || refuse_links;
       EXPECT_EQ(attribute_or_none(path, ACCESS_LIST), NOBODY_MAY_WRITE);
-      EXPECT_EQ(mode_of(path), 0660u) << "the group bits are the mask";
+      EXPECT_EQ(file_mode(path), 0660u) << "the group bits are the mask";
       for (const Attribute& a : set) {
         EXPECT_EQ(attribute_or_none(path, a.name), a.passed_on || !made ? a.value : "(none)")
             << a.name;
@@ -142,7 +133,7 @@ TEST(FileAttributes, AListInheritedFromTheDirectoryGoesWhenTheInputHasNone) {
         const std::string path = dir->file(name);
         EXPECT_EQ(attribute_or_none(path, ACCESS_LIST),
                   input_has_list ? NOBODY_MAY_WRITE : "(none)");
-        EXPECT_EQ(mode_of(path), input_has_list ? 0660u : 0640u);
+        EXPECT_EQ(file_mode(path), input_has_list ? 0660u : 0640u);
       }
     }
   }
@@ -192,7 +183,7 @@ TEST(FileAttributes, AListOrUserAttributeThatCannotBePassedOnReplacesNothing) {
         orvi::BANNER + std::string("*EX$$\n[Eof]\n") + "?OUT, Output error, file not replaced\n\a";
     if (*c.reason != '\0') {
       EXPECT_EQ(transcript, expected + c.reason);
-      EXPECT_EQ(mode_of(dir->file("notes.tmp")), 0600u) << "the output stays owner-only";
+      EXPECT_EQ(file_mode(dir->file("notes.tmp")), 0600u) << "the output stays owner-only";
     } else {
       EXPECT_EQ(transcript.substr(0, expected.size()), expected);
     }

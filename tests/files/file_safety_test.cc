@@ -24,6 +24,7 @@ const std::string kBanner = orvi::BANNER;
 
 using orvi_test::FaultFileSystem;
 using orvi_test::file_exists;
+using orvi_test::file_mode;
 using orvi_test::read_file;
 using orvi_test::read_tree;
 using orvi_test::run_program;
@@ -35,8 +36,6 @@ const std::string NEW = "My dear John,\r\nsee you\r\n";
 const char* const EDIT = "SDear$-4DIMy dear$$EX$$";
 
 const std::string EDIT_ECHO = "*SDear$-4DIMy dear$$\n*EX$$\n[Eof]\n";
-
-mode_t mode_of(const std::string& path) { return orvi_test::file_mode(path); }
 
 TEST(FileSafety, ASymbolicLinkPlantedAsTheOutputNameIsRemovedNotFollowed) {
   struct Case {
@@ -106,8 +105,8 @@ TEST(FileSafety, TheEditedFileKeepsItsPermissionBitsButNotSetIdBits) {
     ASSERT_EQ(::chmod(dir.file("run.sh").c_str(), c.before), 0);
     EXPECT_EQ(run_program({"orvi", "run.sh"}, EDIT, dir.path(), nullptr), 0);
     EXPECT_EQ(read_file(dir.file("run.sh")), NEW);
-    EXPECT_EQ(mode_of(dir.file("run.sh")), c.after);
-    EXPECT_EQ(mode_of(dir.file("run.bak")), c.before) << "the backup is the old file itself";
+    EXPECT_EQ(file_mode(dir.file("run.sh")), c.after);
+    EXPECT_EQ(file_mode(dir.file("run.bak")), c.before) << "the backup is the old file itself";
   }
 }
 
@@ -300,7 +299,7 @@ TEST(FileSafety, AnOutputNameTakenOverDuringTheFinishStopsIt) {
     EXPECT_EQ(transcript, kBanner + EDIT_ECHO + "[Output kept as 'notes.tmp.1']\n" +
                               "?OUT, Output error, file not replaced\n\a" +
                               "[The output's name was taken over]\n");
-    EXPECT_EQ(mode_of(dir.file("notes.tmp.1")), 0600u);
+    EXPECT_EQ(file_mode(dir.file("notes.tmp.1")), 0600u);
     const std::map<std::string, std::string> expected = {{"notes.txt", OLD},
                                                          {"notes.bak", c.backup_made ? OLD : prior},
                                                          {"notes.tmp", "planted"},
@@ -467,8 +466,8 @@ TEST(FileSafety, WhereLinksAreRefusedTheBackupIsASyncedCopy) {
   EXPECT_EQ(transcript, kBanner + EDIT_ECHO);
   const std::map<std::string, std::string> expected = {{"notes.txt", NEW}, {"notes.bak", OLD}};
   EXPECT_EQ(read_tree(dir.path()), expected);
-  EXPECT_EQ(mode_of(dir.file("notes.bak")), 0640u);
-  EXPECT_EQ(mode_of(dir.file("notes.txt")), 0640u);
+  EXPECT_EQ(file_mode(dir.file("notes.bak")), 0640u);
+  EXPECT_EQ(file_mode(dir.file("notes.txt")), 0640u);
 
   // The copy reaches the disk, and is closed, before the output takes the
   // input's name.
@@ -621,7 +620,7 @@ TEST(FileSafety, AFailedCallAtTheFinishKeepsTheFileAndSaysSo) {
     // made.
     EXPECT_TRUE(file_exists(dir.file(plain ? "notes.tmp" : "out.txt")));
     if (plain) {
-      EXPECT_EQ(mode_of(dir.file("notes.tmp")), 0600u);
+      EXPECT_EQ(file_mode(dir.file("notes.tmp")), 0600u);
     }
     EXPECT_EQ(read_file(dir.file("notes.bak")),
               call == "rename_at" ? OLD : "the version before\r\n");

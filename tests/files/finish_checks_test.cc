@@ -25,6 +25,7 @@
 namespace {
 
 using orvi_test::FaultFileSystem;
+using orvi_test::file_mode;
 using orvi_test::FileTree;
 using orvi_test::read_file;
 using orvi_test::read_tree;
@@ -43,11 +44,6 @@ const std::string ECHO = "*SDear$-4DIMy dear$$\n*EX$$\n[Eof]\n";
 const std::string NOT_REPLACED = "?OUT, Output error, file not replaced\n\a";
 const std::string KEPT = "[Output kept as 'notes.tmp.1']\n";
 const std::string CHANGED = "[Changed by another program]\n";
-
-mode_t mode_of(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
-}
 
 // What another program does to the input.
 void put_another_file_under(const std::string& path, const std::string& text) {
@@ -152,7 +148,7 @@ TEST(FinishChecks, AnInputChangedDuringTheFinishIsLeftAndTheOutputSetAside) {
     EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), &transcript, &fs), 255);
     EXPECT_EQ(transcript, kBanner + ECHO + KEPT + NOT_REPLACED + CHANGED);
     EXPECT_EQ(read_tree(dir.path()), c.expected);
-    EXPECT_EQ(mode_of(dir.file("notes.tmp.1")), 0600u);
+    EXPECT_EQ(file_mode(dir.file("notes.tmp.1")), 0600u);
     // It is its owner's only before it shows under the new name.
     const std::vector<std::string>& calls = fs.calls();
     const auto owner_only = std::find(calls.begin(), calls.end(), "set_mode notes.tmp (second)");
@@ -247,7 +243,7 @@ TEST(FinishChecks, SettingAsideStopsAtAnyErrorButAnExistingName) {
     EXPECT_EQ(run_program({"orvi", "notes.txt"}, EDIT, dir.path(), &transcript, &fs), 255);
     EXPECT_EQ(transcript, kBanner + ECHO + c.transcript);
     EXPECT_EQ(read_tree(dir.path()), c.expected);
-    EXPECT_EQ(mode_of(dir.file(c.output)), 0600u);
+    EXPECT_EQ(file_mode(dir.file(c.output)), 0600u);
   }
 }
 
@@ -290,8 +286,8 @@ TEST(FinishChecks, ACopiedBackupWhosePermissionsOrSyncFailedIsNoBackup) {
               kBanner + ECHO + NOT_REPLACED + "[No backup could be made: Input/output error]\n");
     const FileTree expected = {{"notes.txt", OLD}, {"notes.tmp", NEW}};
     EXPECT_EQ(read_tree(dir.path()), expected);
-    EXPECT_EQ(mode_of(dir.file("notes.txt")), 0640u);
-    EXPECT_EQ(mode_of(dir.file("notes.tmp")), 0600u);
+    EXPECT_EQ(file_mode(dir.file("notes.txt")), 0640u);
+    EXPECT_EQ(file_mode(dir.file("notes.tmp")), 0600u);
   }
 }
 

@@ -59,6 +59,11 @@ bool attribute(const std::string& path, const std::string& name, std::string* va
   return true;
 }
 
+std::string attribute_or_none(const std::string& path, const std::string& name) {
+  std::string value;
+  return attribute(path, name, &value) ? value : "(none)";
+}
+
 std::unique_ptr<TempDir> attribute_temp_dir() {
   const std::string binary = orvi_binary();
   const std::size_t slash = binary.rfind('/');

@@ -39,6 +39,8 @@ std::string posix_acl(const std::vector<AclEntry>& entries);
 /// attribute gives "" and false when there is none.
 bool set_attribute(const std::string& path, const std::string& name, const std::string& value);
 bool attribute(const std::string& path, const std::string& name, std::string* value);
+/// The attribute's value, or "(none)" when there is none.
+std::string attribute_or_none(const std::string& path, const std::string& name);
 
 /// A fresh temporary directory on a file system that keeps user.*
 /// attributes and access control lists: under the system's temporary

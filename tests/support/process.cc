@@ -104,15 +104,9 @@ ChildPlan::ChildPlan(const std::vector<std::string>& a, const std::string& dir)
   envp.push_back(nullptr);
 }
 
-// In the child: the test runner's signal handling must not leak into the
-// program (an ignored SIGPIPE, say, would survive the exec).
+// In the child: the signals as a fresh program has them, and core dumps.
 void reset_signals() {
-  for (int s = 1; s < NSIG; ++s) {
-    if (s != SIGKILL && s != SIGSTOP) ::signal(s, SIG_DFL);
-  }
-  sigset_t none;
-  sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  default_signal_handling();
   // Core dumps as far as the system allows: a program that lets one be
   // made is seen to.
   struct rlimit core;
@@ -130,18 +124,11 @@ void reset_signals() {
   ::_exit(127);
 }
 
-// In the child: a mount namespace of its own whose /dev is an empty file
-// system, so that /dev/null cannot be opened. False where that needs
-// privileges the test runner lacks. Both calls are bare system calls.
-bool hide_dev() {
-  return ::unshare(CLONE_NEWNS) == 0 &&
-         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-         ::mount("none", "/dev", "tmpfs", 0, nullptr) == 0;
-}
-
-// In the child: a mount namespace of its own where `dir` is a tmpfs of at
-// most `size_option` ("size=65536"). Bare system calls only.
-bool mount_small_disk(const char* dir, const char* size_option) {
+// In the child: a mount namespace of its own where `dir` is an empty tmpfs,
+// of at most `size_option` ("size=65536") when that is given. An empty
+// /dev so made has no /dev/null. False where that needs privileges the
+// test runner lacks. Bare system calls only.
+bool mount_private_tmpfs(const char* dir, const char* size_option) {
   return ::unshare(CLONE_NEWNS) == 0 &&
          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
          ::mount("none", dir, "tmpfs", 0, size_option) == 0;
@@ -196,8 +183,8 @@ PipedChild spawn_piped(const std::vector<std::string>& args, const std::string& 
       }
     }
     for (int s : options.ignored_signals) ::signal(s, SIG_IGN);
-    if (options.without_dev_null && !hide_dev()) ::_exit(kNoPrivateDev);
-    if (!small_disk.empty() && !mount_small_disk(small_disk.c_str(), small_disk_size.c_str())) {
+    if (options.without_dev_null && !mount_private_tmpfs("/dev", nullptr)) ::_exit(kNoPrivateDev);
+    if (!small_disk.empty() && !mount_private_tmpfs(small_disk.c_str(), small_disk_size.c_str())) {
       ::_exit(kNoPrivateDev);
     }
     if (options.unprivileged && !drop_privileges()) ::_exit(kNoUnprivilegedUser);
@@ -235,6 +222,15 @@ std::string link_target(const std::string& path) {
 }
 
 }  // namespace
+
+void default_signal_handling() {
+  for (int s = 1; s < NSIG; ++s) {
+    if (s != SIGKILL && s != SIGSTOP) ::signal(s, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
 
 std::string orvi_binary() {
 #ifdef ORVI_BINARY

@@ -14,6 +14,12 @@ namespace orvi_test {
 /// The path of the orvi binary under test.
 std::string orvi_binary();
 
+/// In a child process, after the fork: every signal's action the default
+/// and none blocked, so that the test runner's handling does not leak into
+/// the program (an ignored SIGPIPE, say, would survive an exec). Bare
+/// system calls only.
+void default_signal_handling();
+
 /// What a finished run of a program left.
 struct ProcessResult {
   int status = -1;           ///< exit status, or -1 when killed

@@ -10,6 +10,7 @@
 #include "platform/console_output.h"
 #include "platform/host.h"
 #include "support/key_notation.h"
+#include "support/process.h"
 #include "support/scripted_keyboard.h"
 #include "support/temp_dir.h"
 
@@ -32,12 +33,7 @@ StalledRun run_stalled(const std::vector<std::string>& args, const std::string& 
   if (pid == 0) {
     ::close(here[0]);
     ::close(go[1]);
-    for (int s = 1; s < NSIG; ++s) {
-      if (s != SIGKILL && s != SIGSTOP) ::signal(s, SIG_DFL);
-    }
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    default_signal_handling();
     const int console = ::open(console_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (console < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(121);
     FaultFileSystem fs;
