@@ -20,16 +20,19 @@ class ConsoleTerminal {
   virtual void progress_line_shown(bool /*shown*/) {}
 };
 
-/// The console on descriptor fd, and the system's monotonic clock.
+/// The console on descriptor fd, and the system's monotonic clock. Whether
+/// fd is a terminal is asked once: a console that is none has no width, and
+/// is not asked again at every page.
 class PosixConsoleTerminal : public ConsoleTerminal {
  public:
-  explicit PosixConsoleTerminal(int fd) : fd_(fd) {}
+  explicit PosixConsoleTerminal(int fd);
   long long now_ms() override;
   int foreground_columns() override;
   void progress_line_shown(bool shown) override;
 
  private:
   int fd_;
+  bool is_terminal_;
 };
 
 /// A console that is no terminal, as a transcript taken through a pipe:

@@ -1,5 +1,6 @@
 #include <sys/ioctl.h>
 #include <time.h>
+#include <unistd.h>
 
 #include "platform/console_terminal.h"
 #include "platform/signals.h"
@@ -17,6 +18,8 @@ class NoConsoleTerminal : public ConsoleTerminal {
 
 }  // namespace
 
+PosixConsoleTerminal::PosixConsoleTerminal(int fd) : fd_(fd), is_terminal_(::isatty(fd) == 1) {}
+
 long long PosixConsoleTerminal::now_ms() {
   struct timespec t;
   if (::clock_gettime(CLOCK_MONOTONIC, &t) != 0) return 0;
@@ -24,6 +27,7 @@ long long PosixConsoleTerminal::now_ms() {
 }
 
 int PosixConsoleTerminal::foreground_columns() {
+  if (!is_terminal_) return 0;
   struct winsize size;
   if (::ioctl(fd_, TIOCGWINSZ, &size) != 0 || !in_foreground(fd_)) return 0;
   return size.ws_col;
