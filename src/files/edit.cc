@@ -363,10 +363,6 @@ bool output_name_is_ours(const Edit& edit) {
                                                        edit.output_status, Links::no_follow);
 }
 
-bool input_name_is_ours(const Edit& edit) {
-  return names_file(edit.fs, edit.directory, edit.input_entry, edit.input_status, Links::follow);
-}
-
 void close_edit(Edit& edit) {
   for (int* fd : {&edit.input.fd, &edit.output.fd, &edit.output_held, &edit.directory}) {
     if (*fd >= 0) edit.fs.close(*fd);
