@@ -232,8 +232,8 @@ class PosixFileSystem : public FileSystem {
                         errno == EOPNOTSUPP;
     if (locked && rename_new_at(dir, made, name) == 0) return fd;
     const int error = errno;
-    ::unlinkat(dir, made.c_str(), 0);
-    ::close(fd);
+    remove_at(dir, made);
+    close(fd);
     errno = error;
     return -1;
   }
