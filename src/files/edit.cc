@@ -314,7 +314,7 @@ bool names_file(FileSystem& fs, int dir, const std::string& name, const FileStat
 bool take_lock(FileSystem& fs, int fd, LockKind kind, int milliseconds) {
   if (lock_within(fs, fd, kind, milliseconds) == 0) return true;
   // The file system keeps no locks: the edit goes on without them.
-  return errno == ENOLCK || errno == ENOSYS || errno == EOPNOTSUPP;
+  return keeps_no_locks(errno);
 }
 
 OpenResult open_input(Edit& edit) {

@@ -228,8 +228,7 @@ class PosixFileSystem : public FileSystem {
       errno = EOPNOTSUPP;  // EEXIST would say the name itself is taken
       return -1;
     }
-    const bool locked = lock(fd, LockKind::exclusive) == 0 || errno == ENOLCK || errno == ENOSYS ||
-                        errno == EOPNOTSUPP;
+    const bool locked = lock(fd, LockKind::exclusive) == 0 || keeps_no_locks(errno);
     if (locked && rename_new_at(dir, made, name) == 0) return fd;
     const int error = errno;
     remove_at(dir, made);
