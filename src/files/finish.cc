@@ -259,13 +259,6 @@ void keep_owner(FileSystem& fs, int fd, const FileStatus& input) {
   fs.set_owner(fd, static_cast<uid_t>(-1), input.group);
 }
 
-// A pipe, FIFO, socket or character device cannot be synced (EINVAL, or
-// EROFS): no loss. Every failure to sync a regular file is one.
-bool sync_failed(FileSystem& fs, int fd, bool regular) {
-  if (fs.sync(fd) == 0) return false;
-  return regular || (errno != EINVAL && errno != EROFS);
-}
-
 }  // namespace
 
 int finish_edit(Edit& edit, Console& console) {

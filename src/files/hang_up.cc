@@ -25,10 +25,7 @@ bool complete_output(const TextBuffer& buffer, Edit& edit) {
     in.next = in.end;
   }
   out.flush(fs);
-  if (out.failed || in.read_failed) return false;
-  // A pipe, FIFO, socket or device cannot be synced: no loss.
-  if (fs.sync(out.fd) != 0 && (regular || (errno != EINVAL && errno != EROFS))) return false;
-  return true;
+  return !out.failed && !in.read_failed && !sync_failed(fs, out.fd, regular);
 }
 
 // Gives the complete output the first free name INPUT.hup, INPUT.hup.1,
