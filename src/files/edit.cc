@@ -80,13 +80,10 @@ bool adopt_output(Edit& edit, int fd, Links links) {
 // that one gets its name back.
 bool set_aside(FileSystem& fs, int dir, const std::string& name, const FileStatus& file,
                std::string* aside, Reason& reason) {
-  for (unsigned long n = 1;; ++n) {
-    *aside = name + "." + std::to_string(n);
-    if (fs.rename_new_at(dir, name, *aside) == 0) break;
-    if (errno != EEXIST) {
-      reason.keep_error(errno);
-      return false;
-    }
+  const int error = rename_to_free_name(fs, dir, name, name, 1, aside);
+  if (error != 0) {
+    reason.keep_error(error);
+    return false;
   }
   if (still_names(fs, dir, *aside, file, Links::no_follow, reason)) return true;
   fs.rename_new_at(dir, *aside, name);

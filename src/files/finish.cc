@@ -72,10 +72,7 @@ int keep_output_aside(Edit& edit, Console& console) {
   int error = EEXIST;
   bool renamed = false;
   if (output_name_is_ours(edit)) {
-    for (unsigned long n = 1; error == EEXIST; ++n) {
-      aside = name + "." + std::to_string(n);
-      error = fs.rename_new_at(dir, name, aside) == 0 ? 0 : errno;
-    }
+    error = rename_to_free_name(fs, dir, name, name, 1, &aside);
     renamed = error == 0;
     // Another file may have taken the output's name between the look and
     // the rename: it gets its name back, and the output is copied.
@@ -85,9 +82,11 @@ int keep_output_aside(Edit& edit, Console& console) {
       error = EEXIST;
     }
   }
-  for (unsigned long n = 1; !renamed && error == EEXIST; ++n) {
-    aside = name + "." + std::to_string(n);
-    error = copy_into_new(fs, edit.output_held, dir, aside, OWNER_ONLY, false);
+  if (!renamed && error == EEXIST) {
+    const auto copy = [&fs, &edit, dir](const std::string& to) {
+      return copy_into_new(fs, edit.output_held, dir, to, OWNER_ONLY, false);
+    };
+    error = first_free_name(name, 1, copy, &aside);
   }
   if (error == 0) console.print(quote(OUTPUT_KEPT, directory_of(edit.output_path) + aside));
   return error;
