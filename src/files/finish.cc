@@ -59,6 +59,12 @@ int not_replaced(Edit& edit, Console& console, const char* message) {
   return EXIT_NOT_REPLACED;
 }
 
+// As above, with the system's description of `error` as the reason.
+int not_replaced(Edit& edit, Console& console, const char* message, int error) {
+  edit.reason.keep_error(error);
+  return not_replaced(edit, console, message);
+}
+
 // Puts the output under the first free NAME.1, NAME.2, ... and tells
 // where. While the output's name is still the file written, it is renamed
 // there; else what was written is copied there. Returns 0, or the error
@@ -279,17 +285,12 @@ int finish_edit(Edit& edit, Console& console) {
   if (fs.close(out.fd) != 0) out.fail(errno);
   out.fd = -1;
 
-  if (out.failed) {
-    edit.reason.keep_error(out.error);
-    return not_replaced(edit, console, OUTPUT_ERROR_NOT_REPLACED);
-  }
+  if (out.failed) return not_replaced(edit, console, OUTPUT_ERROR_NOT_REPLACED, out.error);
   if (attributes_error != 0) {
-    edit.reason.keep_error(attributes_error);
-    return not_replaced(edit, console, OUTPUT_ERROR_NOT_REPLACED);
+    return not_replaced(edit, console, OUTPUT_ERROR_NOT_REPLACED, attributes_error);
   }
   if (edit.input.read_failed) {
-    edit.reason.keep_error(edit.input.read_error);
-    return not_replaced(edit, console, INPUT_ERROR_NOT_REPLACED);
+    return not_replaced(edit, console, INPUT_ERROR_NOT_REPLACED, edit.input.read_error);
   }
   if (edit.output_given()) return EXIT_DONE;
 
@@ -313,8 +314,7 @@ int finish_edit(Edit& edit, Console& console) {
   check = input_check(edit, after_backup);
   if (check != 0) return input_changed(edit, console, check);
   if (fs.rename_at(edit.directory, edit.output_entry, edit.input_entry) != 0) {
-    edit.reason.keep_error(errno);
-    return not_replaced(edit, console, OUTPUT_ERROR_NOT_REPLACED);
+    return not_replaced(edit, console, OUTPUT_ERROR_NOT_REPLACED, errno);
   }
   fs.sync_directory_at(edit.directory);
   return EXIT_DONE;
