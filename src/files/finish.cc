@@ -151,6 +151,13 @@ Backup check_before_deleting(Edit& edit, int* check) {
   return Backup::made;
 }
 
+// No backup is needed: the input and the output are checked all the same,
+// as where the old backup would be deleted.
+Backup none_needed(Edit& edit, int* check) {
+  const Backup checked = check_before_deleting(edit, check);
+  return checked == Backup::made ? Backup::not_needed : checked;
+}
+
 // Deletes the old backup entry `name`, once the input and the output are
 // checked.
 Backup remove_old_backup(Edit& edit, const std::string& name, int* check) {
@@ -222,17 +229,11 @@ Backup keep_backup(Edit& edit, int* check, FileStatus* after) {
   const int dir = edit.directory;
   *after = edit.input_status;
   const std::string backup = sibling_name(edit.input_entry, "BAK");
-  if (backup == edit.input_entry) {
-    const Backup checked = check_before_deleting(edit, check);
-    return checked == Backup::made ? Backup::not_needed : checked;
-  }
+  if (backup == edit.input_entry) return none_needed(edit, check);
   FileStatus st;
   Backup deleted;
   if (fs.status_at(dir, backup, &st, Links::no_follow) == 0) {
-    if (st.same_file(edit.input_status)) {
-      const Backup checked = check_before_deleting(edit, check);
-      return checked == Backup::made ? Backup::not_needed : checked;
-    }
+    if (st.same_file(edit.input_status)) return none_needed(edit, check);
     deleted = delete_old_backup(edit, backup, st, check);
   } else if (errno == ENOENT) {
     deleted = check_before_deleting(edit, check);
