@@ -302,15 +302,16 @@ bool write_all(FileSystem& fs, int fd, const void* data, unsigned long size) {
 }
 
 int lock_within(FileSystem& fs, int fd, LockKind kind, int milliseconds) {
-  struct timespec now;
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  const long long deadline =
-      static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + milliseconds;
+  const auto now_ms = [] {
+    struct timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  };
+  const long long deadline = now_ms() + milliseconds;
   for (;;) {
     const int r = fs.lock(fd, kind);
     if (r == 0 || errno != EWOULDBLOCK) return r;
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    if (static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 >= deadline) return r;
+    if (now_ms() >= deadline) return r;
     const struct timespec pause = {0, 10 * 1000 * 1000};
     ::nanosleep(&pause, nullptr);
   }
