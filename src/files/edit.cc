@@ -153,14 +153,20 @@ bool clear_old_output(Edit& edit, Console& console) {
   return kept;
 }
 
-// An output this edit created and then refused goes again, while its name
-// (not followed) is still the file created.
-void remove_refused(const Edit& edit, int fd) {
+// Gives up an output opened and then refused: its descriptors are closed,
+// and when this edit created it, it goes again while its name (not
+// followed) is still the file created. Returns -1.
+int drop_refused(Edit& edit, int fd, bool created) {
+  FileSystem& fs = edit.fs;
   FileStatus made;
-  if (edit.fs.fd_status(fd, &made) == 0 &&
-      names_file(edit.fs, edit.directory, edit.output_entry, made, Links::no_follow)) {
-    edit.fs.remove_at(edit.directory, edit.output_entry);
+  if (created && fs.fd_status(fd, &made) == 0 &&
+      names_file(fs, edit.directory, edit.output_entry, made, Links::no_follow)) {
+    fs.remove_at(edit.directory, edit.output_entry);
   }
+  fs.close(fd);
+  if (edit.output_held >= 0) fs.close(edit.output_held);
+  edit.output_held = -1;
+  return -1;
 }
 
 // Creates the new output so that it appears under its name already
@@ -193,11 +199,7 @@ int make_plain_output(Edit& edit, Console& console) {
       return fd;
     }
   }
-  remove_refused(edit, fd);
-  edit.fs.close(fd);
-  if (edit.output_held >= 0) edit.fs.close(edit.output_held);
-  edit.output_held = -1;
-  return -1;
+  return drop_refused(edit, fd, true);
 }
 
 // Everything is checked before the output is truncated; a file created
@@ -239,11 +241,7 @@ int open_named_output(Edit& edit) {
     ok = false;
   }
   if (ok) return fd;
-  if (!exists) remove_refused(edit, fd);
-  fs.close(fd);
-  if (edit.output_held >= 0) fs.close(edit.output_held);
-  edit.output_held = -1;
-  return -1;
+  return drop_refused(edit, fd, !exists);
 }
 
 // Splits a path into its directory, opened, and its last component.
