@@ -76,19 +76,16 @@ int keep_output_aside(Edit& edit, Console& console) {
   fs.set_mode(edit.output_held, OWNER_ONLY);
   std::string aside;
   int error = EEXIST;
-  bool renamed = false;
   if (output_name_is_ours(edit)) {
     error = rename_to_free_name(fs, dir, name, name, 1, &aside);
-    renamed = error == 0;
     // Another file may have taken the output's name between the look and
     // the rename: it gets its name back, and the output is copied.
-    if (renamed && !names_file(fs, dir, aside, edit.output_status, Links::no_follow)) {
+    if (error == 0 && !names_file(fs, dir, aside, edit.output_status, Links::no_follow)) {
       fs.rename_new_at(dir, aside, name);
-      renamed = false;
       error = EEXIST;
     }
   }
-  if (!renamed && error == EEXIST) {
+  if (error == EEXIST) {
     const auto copy = [&fs, &edit, dir](const std::string& to) {
       return copy_into_new(fs, edit.output_held, dir, to, OWNER_ONLY, false);
     };
