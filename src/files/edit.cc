@@ -80,13 +80,10 @@ bool adopt_output(Edit& edit, int fd, Links links) {
 // that one gets its name back.
 bool set_aside(FileSystem& fs, int dir, const std::string& name, const FileStatus& file,
                std::string* aside, Reason& reason) {
-  for (unsigned long n = 1;; ++n) {
-    *aside = name + "." + std::to_string(n);
-    if (fs.rename_new_at(dir, name, *aside) == 0) break;
-    if (errno != EEXIST) {
-      reason.keep_error(errno);
-      return false;
-    }
+  const int error = rename_to_free_name(fs, dir, name, name, 1, aside);
+  if (error != 0) {
+    reason.keep_error(error);
+    return false;
   }
   if (still_names(fs, dir, *aside, file, Links::no_follow, reason)) return true;
   fs.rename_new_at(dir, *aside, name);
@@ -156,14 +153,20 @@ bool clear_old_output(Edit& edit, Console& console) {
   return kept;
 }
 
-// An output this edit created and then refused goes again, while its name
-// (not followed) is still the file created.
-void remove_refused(const Edit& edit, int fd) {
+// Gives up an output opened and then refused: its descriptors are closed,
+// and when this edit created it, it goes again while its name (not
+// followed) is still the file created. Returns -1.
+int drop_refused(Edit& edit, int fd, bool created) {
+  FileSystem& fs = edit.fs;
   FileStatus made;
-  if (edit.fs.fd_status(fd, &made) == 0 &&
-      names_file(edit.fs, edit.directory, edit.output_entry, made, Links::no_follow)) {
-    edit.fs.remove_at(edit.directory, edit.output_entry);
+  if (created && fs.fd_status(fd, &made) == 0 &&
+      names_file(fs, edit.directory, edit.output_entry, made, Links::no_follow)) {
+    fs.remove_at(edit.directory, edit.output_entry);
   }
+  fs.close(fd);
+  if (edit.output_held >= 0) fs.close(edit.output_held);
+  edit.output_held = -1;
+  return -1;
 }
 
 // Creates the new output so that it appears under its name already
@@ -196,11 +199,7 @@ int make_plain_output(Edit& edit, Console& console) {
       return fd;
     }
   }
-  remove_refused(edit, fd);
-  edit.fs.close(fd);
-  if (edit.output_held >= 0) edit.fs.close(edit.output_held);
-  edit.output_held = -1;
-  return -1;
+  return drop_refused(edit, fd, true);
 }
 
 // Everything is checked before the output is truncated; a file created
@@ -242,11 +241,7 @@ int open_named_output(Edit& edit) {
     ok = false;
   }
   if (ok) return fd;
-  if (!exists) remove_refused(edit, fd);
-  fs.close(fd);
-  if (edit.output_held >= 0) fs.close(edit.output_held);
-  edit.output_held = -1;
-  return -1;
+  return drop_refused(edit, fd, !exists);
 }
 
 // Splits a path into its directory, opened, and its last component.
@@ -314,7 +309,7 @@ bool names_file(FileSystem& fs, int dir, const std::string& name, const FileStat
 bool take_lock(FileSystem& fs, int fd, LockKind kind, int milliseconds) {
   if (lock_within(fs, fd, kind, milliseconds) == 0) return true;
   // The file system keeps no locks: the edit goes on without them.
-  return errno == ENOLCK || errno == ENOSYS || errno == EOPNOTSUPP;
+  return keeps_no_locks(errno);
 }
 
 OpenResult open_input(Edit& edit) {
@@ -361,10 +356,6 @@ bool output_name_is_ours(const Edit& edit) {
   // An entry that is the same file has the same kind.
   return edit.output_status.is_regular() && names_file(edit.fs, edit.directory, edit.output_entry,
                                                        edit.output_status, Links::no_follow);
-}
-
-bool input_name_is_ours(const Edit& edit) {
-  return names_file(edit.fs, edit.directory, edit.input_entry, edit.input_status, Links::follow);
 }
 
 void close_edit(Edit& edit) {

@@ -92,10 +92,6 @@ bool take_lock(FileSystem& fs, int fd, LockKind kind, int milliseconds = 0);
 /// this edit opened.
 bool output_name_is_ours(const Edit& edit);
 
-/// True while the plain form's input name, followed as at the open, still
-/// leads to the file opened as the input.
-bool input_name_is_ours(const Edit& edit);
-
 /// Closes every descriptor of the edit that is still open, which ends its
 /// locks.
 void close_edit(Edit& edit);

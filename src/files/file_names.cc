@@ -145,6 +145,14 @@ bool find_input(FileSystem& fs, const std::string& typed, const std::string& inp
   return true;
 }
 
+int rename_to_free_name(FileSystem& fs, int dir, const std::string& from, const std::string& stem,
+                        unsigned long first, std::string* to) {
+  const auto rename = [&fs, dir, &from](const std::string& name) {
+    return fs.rename_new_at(dir, from, name) == 0 ? 0 : errno;
+  };
+  return first_free_name(stem, first, rename, to);
+}
+
 std::string sibling_name(const std::string& path, const char* extension) {
   const std::size_t start = directory_of(path).size();
   const std::size_t dot = path.rfind('.');

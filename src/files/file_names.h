@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <string>
 
 #include "core/reasons.h"
@@ -48,6 +49,25 @@ bool find_input(FileSystem& fs, const std::string& typed, const std::string& inp
 /// count), then the extension, in small letters when that component holds
 /// no capital letter.
 std::string sibling_name(const std::string& path, const char* extension);
+
+/// Tries `make` (which returns 0 or an error) on the names STEM.first,
+/// STEM.(first + 1), ..., where STEM.0 is `stem` itself, for as long as it
+/// gives EEXIST. Returns what it gave last, with the name it was given in
+/// *name.
+template <typename Make>
+int first_free_name(const std::string& stem, unsigned long first, Make make, std::string* name) {
+  for (unsigned long n = first;; ++n) {
+    *name = n == 0 ? stem : stem + "." + std::to_string(n);
+    const int error = make(*name);
+    if (error != EEXIST) return error;
+  }
+}
+
+/// Renames the entry `from` of the open directory `dir` to the first free
+/// name of those first_free_name tries, never replacing an entry. Returns
+/// 0 with that name in *to, or the error of the rename that stopped it.
+int rename_to_free_name(FileSystem& fs, int dir, const std::string& from, const std::string& stem,
+                        unsigned long first, std::string* to);
 
 /// True when letters A-Z and a-z are taken as the same.
 bool same_ignoring_case(const std::string& a, const std::string& b);

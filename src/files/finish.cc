@@ -59,6 +59,12 @@ int not_replaced(Edit& edit, Console& console, const char* message) {
   return EXIT_NOT_REPLACED;
 }
 
+// As above, with the system's description of `error` as the reason.
+int not_replaced(Edit& edit, Console& console, const char* message, int error) {
+  edit.reason.keep_error(error);
+  return not_replaced(edit, console, message);
+}
+
 // Puts the output under the first free NAME.1, NAME.2, ... and tells
 // where. While the output's name is still the file written, it is renamed
 // there; else what was written is copied there. Returns 0, or the error
@@ -70,24 +76,20 @@ int keep_output_aside(Edit& edit, Console& console) {
   fs.set_mode(edit.output_held, OWNER_ONLY);
   std::string aside;
   int error = EEXIST;
-  bool renamed = false;
   if (output_name_is_ours(edit)) {
-    for (unsigned long n = 1; error == EEXIST; ++n) {
-      aside = name + "." + std::to_string(n);
-      error = fs.rename_new_at(dir, name, aside) == 0 ? 0 : errno;
-    }
-    renamed = error == 0;
+    error = rename_to_free_name(fs, dir, name, name, 1, &aside);
     // Another file may have taken the output's name between the look and
     // the rename: it gets its name back, and the output is copied.
-    if (renamed && !names_file(fs, dir, aside, edit.output_status, Links::no_follow)) {
+    if (error == 0 && !names_file(fs, dir, aside, edit.output_status, Links::no_follow)) {
       fs.rename_new_at(dir, aside, name);
-      renamed = false;
       error = EEXIST;
     }
   }
-  for (unsigned long n = 1; !renamed && error == EEXIST; ++n) {
-    aside = name + "." + std::to_string(n);
-    error = copy_into_new(fs, edit.output_held, dir, aside, OWNER_ONLY, false);
+  if (error == EEXIST) {
+    const auto copy = [&fs, &edit, dir](const std::string& to) {
+      return copy_into_new(fs, edit.output_held, dir, to, OWNER_ONLY, false);
+    };
+    error = first_free_name(name, 1, copy, &aside);
   }
   if (error == 0) console.print(quote(OUTPUT_KEPT, directory_of(edit.output_path) + aside));
   return error;
@@ -144,6 +146,13 @@ Backup check_before_deleting(Edit& edit, int* check) {
   if (*check != 0) return Backup::input_changed;
   if (!output_name_is_ours(edit)) return Backup::output_moved;
   return Backup::made;
+}
+
+// No backup is needed: the input and the output are checked all the same,
+// as where the old backup would be deleted.
+Backup none_needed(Edit& edit, int* check) {
+  const Backup checked = check_before_deleting(edit, check);
+  return checked == Backup::made ? Backup::not_needed : checked;
 }
 
 // Deletes the old backup entry `name`, once the input and the output are
@@ -217,17 +226,11 @@ Backup keep_backup(Edit& edit, int* check, FileStatus* after) {
   const int dir = edit.directory;
   *after = edit.input_status;
   const std::string backup = sibling_name(edit.input_entry, "BAK");
-  if (backup == edit.input_entry) {
-    const Backup checked = check_before_deleting(edit, check);
-    return checked == Backup::made ? Backup::not_needed : checked;
-  }
+  if (backup == edit.input_entry) return none_needed(edit, check);
   FileStatus st;
   Backup deleted;
   if (fs.status_at(dir, backup, &st, Links::no_follow) == 0) {
-    if (st.same_file(edit.input_status)) {
-      const Backup checked = check_before_deleting(edit, check);
-      return checked == Backup::made ? Backup::not_needed : checked;
-    }
+    if (st.same_file(edit.input_status)) return none_needed(edit, check);
     deleted = delete_old_backup(edit, backup, st, check);
   } else if (errno == ENOENT) {
     deleted = check_before_deleting(edit, check);
@@ -259,13 +262,6 @@ void keep_owner(FileSystem& fs, int fd, const FileStatus& input) {
   fs.set_owner(fd, static_cast<uid_t>(-1), input.group);
 }
 
-// A pipe, FIFO, socket or character device cannot be synced (EINVAL, or
-// EROFS): no loss. Every failure to sync a regular file is one.
-bool sync_failed(FileSystem& fs, int fd, bool regular) {
-  if (fs.sync(fd) == 0) return false;
-  return regular || (errno != EINVAL && errno != EROFS);
-}
-
 }  // namespace
 
 int finish_edit(Edit& edit, Console& console) {
@@ -287,17 +283,12 @@ int finish_edit(Edit& edit, Console& console) {
   if (fs.close(out.fd) != 0) out.fail(errno);
   out.fd = -1;
 
-  if (out.failed) {
-    edit.reason.keep_error(out.error);
-    return not_replaced(edit, console, OUTPUT_ERROR_NOT_REPLACED);
-  }
+  if (out.failed) return not_replaced(edit, console, OUTPUT_ERROR_NOT_REPLACED, out.error);
   if (attributes_error != 0) {
-    edit.reason.keep_error(attributes_error);
-    return not_replaced(edit, console, OUTPUT_ERROR_NOT_REPLACED);
+    return not_replaced(edit, console, OUTPUT_ERROR_NOT_REPLACED, attributes_error);
   }
   if (edit.input.read_failed) {
-    edit.reason.keep_error(edit.input.read_error);
-    return not_replaced(edit, console, INPUT_ERROR_NOT_REPLACED);
+    return not_replaced(edit, console, INPUT_ERROR_NOT_REPLACED, edit.input.read_error);
   }
   if (edit.output_given()) return EXIT_DONE;
 
@@ -321,8 +312,7 @@ int finish_edit(Edit& edit, Console& console) {
   check = input_check(edit, after_backup);
   if (check != 0) return input_changed(edit, console, check);
   if (fs.rename_at(edit.directory, edit.output_entry, edit.input_entry) != 0) {
-    edit.reason.keep_error(errno);
-    return not_replaced(edit, console, OUTPUT_ERROR_NOT_REPLACED);
+    return not_replaced(edit, console, OUTPUT_ERROR_NOT_REPLACED, errno);
   }
   fs.sync_directory_at(edit.directory);
   return EXIT_DONE;

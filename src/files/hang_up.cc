@@ -1,6 +1,5 @@
 #include "files/hang_up.h"
 
-#include <cerrno>
 #include <string>
 
 #include "core/messages.h"
@@ -25,10 +24,7 @@ bool complete_output(const TextBuffer& buffer, Edit& edit) {
     in.next = in.end;
   }
   out.flush(fs);
-  if (out.failed || in.read_failed) return false;
-  // A pipe, FIFO, socket or device cannot be synced: no loss.
-  if (fs.sync(out.fd) != 0 && (regular || (errno != EINVAL && errno != EROFS))) return false;
-  return true;
+  return !out.failed && !in.read_failed && !sync_failed(fs, out.fd, regular);
 }
 
 // Gives the complete output the first free name INPUT.hup, INPUT.hup.1,
@@ -37,15 +33,13 @@ bool complete_output(const TextBuffer& buffer, Edit& edit) {
 std::string rename_to_hup(Edit& edit) {
   FileSystem& fs = edit.fs;
   if (fs.set_mode(edit.output.fd, 0600) != 0 || !output_name_is_ours(edit)) return "";
-  for (unsigned long n = 0;; ++n) {
-    std::string name = edit.input_entry + ".hup";
-    if (n > 0) name += "." + std::to_string(n);
-    if (fs.rename_new_at(edit.directory, edit.output_entry, name) == 0) {
-      fs.sync_directory_at(edit.directory);
-      return name;
-    }
-    if (errno != EEXIST) return "";
+  std::string name;
+  if (rename_to_free_name(fs, edit.directory, edit.output_entry, edit.input_entry + ".hup", 0,
+                          &name) != 0) {
+    return "";
   }
+  fs.sync_directory_at(edit.directory);
+  return name;
 }
 
 // The output complete, synced and named: the name to show, or "".

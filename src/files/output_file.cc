@@ -31,4 +31,9 @@ void OutputFile::flush(FileSystem& fs) {
   length = 0;
 }
 
+bool sync_failed(FileSystem& fs, int fd, bool regular) {
+  if (fs.sync(fd) == 0) return false;
+  return regular || (errno != EINVAL && errno != EROFS);
+}
+
 }  // namespace orvi

@@ -34,4 +34,9 @@ struct OutputFile {
   }
 };
 
+/// Syncs the output fd; true when that failed with a loss. Every failure to
+/// sync a regular file is one; a pipe, FIFO, socket or character device
+/// cannot be synced (EINVAL, or EROFS): no loss.
+bool sync_failed(FileSystem& fs, int fd, bool regular);
+
 }  // namespace orvi

@@ -175,6 +175,12 @@ FileSystem& posix_file_system();
 /// Writes the whole range, retrying short writes. Returns false on failure.
 bool write_all(FileSystem& fs, int fd, const void* data, unsigned long size);
 
+/// True when a lock failed with `error` only because the file system keeps
+/// no locks at all (ENOLCK, ENOSYS, EOPNOTSUPP).
+inline bool keeps_no_locks(int error) {
+  return error == ENOLCK || error == ENOSYS || error == EOPNOTSUPP;
+}
+
 /// Takes the lock as fs.lock does, and while another open file holds one
 /// in the way (EWOULDBLOCK), tries again every few milliseconds for up to
 /// `milliseconds`. Returns what the last try returned.

@@ -228,12 +228,11 @@ class PosixFileSystem : public FileSystem {
       errno = EOPNOTSUPP;  // EEXIST would say the name itself is taken
       return -1;
     }
-    const bool locked = lock(fd, LockKind::exclusive) == 0 || errno == ENOLCK || errno == ENOSYS ||
-                        errno == EOPNOTSUPP;
+    const bool locked = lock(fd, LockKind::exclusive) == 0 || keeps_no_locks(errno);
     if (locked && rename_new_at(dir, made, name) == 0) return fd;
     const int error = errno;
-    ::unlinkat(dir, made.c_str(), 0);
-    ::close(fd);
+    remove_at(dir, made);
+    close(fd);
     errno = error;
     return -1;
   }
@@ -303,15 +302,16 @@ bool write_all(FileSystem& fs, int fd, const void* data, unsigned long size) {
 }
 
 int lock_within(FileSystem& fs, int fd, LockKind kind, int milliseconds) {
-  struct timespec now;
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  const long long deadline =
-      static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + milliseconds;
+  const auto now_ms = [] {
+    struct timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  };
+  const long long deadline = now_ms() + milliseconds;
   for (;;) {
     const int r = fs.lock(fd, kind);
     if (r == 0 || errno != EWOULDBLOCK) return r;
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    if (static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 >= deadline) return r;
+    if (now_ms() >= deadline) return r;
     const struct timespec pause = {0, 10 * 1000 * 1000};
     ::nanosleep(&pause, nullptr);
   }

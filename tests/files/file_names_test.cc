@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,33 @@ TEST(SiblingName, ReplacesTheExtensionOfTheLastComponent) {
     EXPECT_EQ(orvi::sibling_name(c.path, "TMP"), c.tmp) << c.path;
     EXPECT_EQ(orvi::sibling_name(c.path, "BAK"), c.bak) << c.path;
   }
+}
+
+// ---------------------------------------------------------------------------
+// The first free numbered name, for what is set aside.
+
+TEST(FirstFreeName, TriesTheNumberedNamesFromTheFirstWhileTheyAreTaken) {
+  std::vector<std::string> tried;
+  const auto make = [&tried](const std::string& name) {
+    tried.push_back(name);
+    return tried.size() < 3 ? EEXIST : 0;
+  };
+  std::string name;
+  EXPECT_EQ(orvi::first_free_name("notes.tmp", 1, make, &name), 0);
+  EXPECT_EQ(name, "notes.tmp.3");
+  EXPECT_EQ(tried, (std::vector<std::string>{"notes.tmp.1", "notes.tmp.2", "notes.tmp.3"}));
+}
+
+TEST(FirstFreeName, NumberZeroIsTheStemItselfAndAnotherErrorStopsTheTries) {
+  std::vector<std::string> tried;
+  const auto make = [&tried](const std::string& name) {
+    tried.push_back(name);
+    return tried.size() < 2 ? EEXIST : EACCES;
+  };
+  std::string name;
+  EXPECT_EQ(orvi::first_free_name("notes.hup", 0, make, &name), EACCES);
+  EXPECT_EQ(name, "notes.hup.1");
+  EXPECT_EQ(tried, (std::vector<std::string>{"notes.hup", "notes.hup.1"}));
 }
 
 // In the plain form only a regular file counts as an input: a FIFO named
